@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace engine {
+
+// The thread that runs frames. The first call to markMainThread() (the
+// director does it when it starts, tests at set-up) decides it; until then
+// the thread that first touches this module counts as main.
+void markMainThread();
+bool isMainThread();
+
+// On the main thread fn runs at once; from any other thread it is queued and
+// runs at the start of the next frame.
+void runOnMainThread(std::function<void()> fn);
+
+// Runs what was queued before the call (functions queued while draining wait
+// for the next frame). Returns how many ran. Called by the frame.
+size_t drainMainThreadQueue();
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/base/MainThread.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> pending;
+};
+
+Queue& queue() {
+    static Queue q;
+    return q;
+}
+
+std::thread::id& mainId() {
+    static std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+
+}  // namespace
+
+void markMainThread() { mainId() = std::this_thread::get_id(); }
+
+bool isMainThread() { return std::this_thread::get_id() == mainId(); }
+
+void runOnMainThread(std::function<void()> fn) {
+    if (!fn) return;
+    if (isMainThread()) {
+        fn();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(queue().mutex);
+    queue().pending.push_back(std::move(fn));
+}
+
+size_t drainMainThreadQueue() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        batch.swap(queue().pending);
+    }
+    for (auto& fn : batch) fn();
+    return batch.size();
+}
+
+}  // namespace engine
