@@ -1,0 +1,22 @@
+#pragma once
+
+// Every action, for code that uses many.
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/Animation.h"
+#include "engine/actions/BezierTo.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/CallFuncN.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/EaseInOut.h"
+#include "engine/actions/FrameDisplay.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/JumpTo.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Show.h"
