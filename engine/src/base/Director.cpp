@@ -27,7 +27,9 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(new Scheduler()), actionManager_(new ActionManager()), eventDispatcher_(new EventDispatcher()) {
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      eventDispatcher_(new EventDispatcher()) {
     scheduler_->setActionManager(actionManager_.get());
 }
 
@@ -127,7 +129,9 @@ void Director::endAllScenes() {
     if (running) running->release();
 }
 
-void Director::setFrameSize(float width, float height) { frameSize_ = Size(width, height); }
+void Director::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+}
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {
@@ -142,7 +146,9 @@ Vec2 Director::getDesignToFrameScale() const {
     return {frameSize_.width / designSize_.width, frameSize_.height / designSize_.height};
 }
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
 void Director::startAnimation() {
     markMainThread();

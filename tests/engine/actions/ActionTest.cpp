@@ -79,15 +79,14 @@ TEST_F(ActionTest, SequenceRunsItsStepsInOrderAtTheirTimes) {
     std::vector<std::pair<std::string, double>> log;
     const double start = now();
     auto mark = [&](const std::string& what) { log.emplace_back(what, now() - start); };
-    coin->runAction(Sequence::create(DelayTime::create(0.4f), Show::create(),
-                                     CallFunc::create([&] { mark("shown"); }),
-                                     MoveTo::create(0.5f, Vec2(200, 300)), Hide::create(),
-                                     CallFuncN::create([&](Node* n) {
-                                         EXPECT_EQ(n, coin);
-                                         EXPECT_FALSE(n->isVisible());
-                                         mark("arrived");
-                                     }),
-                                     RemoveSelf::create()));
+    coin->runAction(Sequence::create(
+        DelayTime::create(0.4f), Show::create(), CallFunc::create([&] { mark("shown"); }),
+        MoveTo::create(0.5f, Vec2(200, 300)), Hide::create(), CallFuncN::create([&](Node* n) {
+            EXPECT_EQ(n, coin);
+            EXPECT_FALSE(n->isVisible());
+            mark("arrived");
+        }),
+        RemoveSelf::create()));
     advance(0.35);
     EXPECT_FALSE(coin->isVisible());
     advance(0.1);
@@ -115,7 +114,8 @@ TEST_F(ActionTest, CallbacksThatRemoveNodesMidSequenceDoNotBreakStepping) {
         Node* other = addNode();
         other->runAction(MoveTo::create(1, Vec2(50, 50)));
         bool after = false;
-        coin->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&, c, coin, popup, other] {
+        coin->runAction(Sequence::create(DelayTime::create(0.1f),
+                                         CallFunc::create([&, c, coin, popup, other] {
                                              if (c.removes == 0) coin->removeFromParent();
                                              if (c.removes == 1) popup->removeFromParent();
                                              if (c.removes == 2) other->removeFromParent();
@@ -181,7 +181,8 @@ TEST_F(ActionTest, AnimateShowsEachFrameForItsDelayAndRepeatsForever) {
     auto* cursor = FrameNode::create();
     scene->addChild(cursor);
     auto* animation = Animation::create();
-    for (int i = 1; i <= 4; ++i) animation->addSpriteFrameWithFile("jlplay_box_anim_" + std::to_string(i) + ".png");
+    for (int i = 1; i <= 4; ++i)
+        animation->addSpriteFrameWithFile("jlplay_box_anim_" + std::to_string(i) + ".png");
     animation->setDelayPerUnit(0.5f);
     cursor->runAction(RepeatForever::create(Animate::create(animation)));
     std::vector<std::string> want{"jlplay_box_anim_1.png"};

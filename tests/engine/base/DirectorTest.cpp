@@ -1,5 +1,3 @@
-#include "engine/base/Director.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Director.h"
 #include "engine/base/MainThread.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineHarness.h"

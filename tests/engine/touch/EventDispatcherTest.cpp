@@ -1,5 +1,3 @@
-#include "engine/touch/EventDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/Event.h"
+#include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
 #include "engine/touch/Touch.h"
 #include "support/EngineHarness.h"
@@ -176,6 +175,23 @@ TEST_F(EventDispatcherTest, HiddenDisabledAndCoveredNodesGetNothing) {
     testsupport::tap(1, 1);
     EXPECT_EQ(log, (Log{"settings.began", "settings.ended"}));
     offstage->release();
+}
+
+TEST_F(EventDispatcherTest, RemovingByTargetAndAddingAgain) {
+    Node* popup = add(scene, 3);
+    Node* item = add(popup, 0);
+    auto* own = listen(popup, "popup", true, false);
+    listen(item, "item", true, false);
+    dispatcher()->removeEventListenersForTarget(popup);
+    testsupport::tap(1, 1);
+    EXPECT_EQ(log, (Log{"item.began", "item.ended"}));
+
+    log.clear();
+    dispatcher()->addEventListenerWithSceneGraphPriority(own, popup);
+    dispatcher()->removeEventListenersForTarget(popup, true);
+    testsupport::tap(1, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
 }
 
 TEST_F(EventDispatcherTest, TouchesCarryStartPreviousAndCurrentLocationsById) {
