@@ -181,6 +181,7 @@ TEST_F(EventDispatcherTest, RemovingByTargetAndAddingAgain) {
     Node* popup = add(scene, 3);
     Node* item = add(popup, 0);
     auto* own = listen(popup, "popup", true, false);
+    own->retain();  // kept to add it again
     listen(item, "item", true, false);
     dispatcher()->removeEventListenersForTarget(popup);
     testsupport::tap(1, 1);
@@ -192,6 +193,7 @@ TEST_F(EventDispatcherTest, RemovingByTargetAndAddingAgain) {
     testsupport::tap(1, 1);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
+    own->release();
 }
 
 TEST_F(EventDispatcherTest, TouchesCarryStartPreviousAndCurrentLocationsById) {
