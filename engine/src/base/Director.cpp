@@ -100,13 +100,19 @@ void Director::switchScene() {
     Scene* next = endPending_ ? nullptr : nextScene_;
     nextScene_ = nullptr;
     endPending_ = false;
+    if (next) next->retain();  // becomes the running scene's reference
     Scene* old = runningScene_;
     if (old) {
         old->onExit();
         if (std::find(stack_.begin(), stack_.end(), old) == stack_.end()) old->cleanup();
     }
+    // The exit callbacks may already have asked for another scene; that one
+    // comes with the next frame and this one never runs.
+    if (next && std::find(stack_.begin(), stack_.end(), next) == stack_.end()) {
+        next->release();
+        next = nullptr;
+    }
     runningScene_ = next;
-    if (next) next->retain();
     if (old) old->release();
     if (next) next->onEnter();
 }
