@@ -42,26 +42,20 @@ sqlite3* openConnection(const std::string& path) {
     return db;
 }
 
-RunResult fail(sqlite3* db, int code, sqlite3_stmt* statement) {
+RunResult failure(sqlite3* db, int code) {
     RunResult result;
     result.code = code;
     result.message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    sqlite3_finalize(statement);
     return result;
 }
 
-RunResult runStatement(sqlite3* db, const DBStatement& statement, DBRows* rows) {
-    if (!db) return fail(nullptr, SQLITE_MISUSE, nullptr);
-    sqlite3_stmt* prepared = nullptr;
-    int rc = sqlite3_prepare_v2(db, statement.sql.c_str(), static_cast<int>(statement.sql.size()), &prepared,
-                                nullptr);
-    if (rc != SQLITE_OK) return fail(db, rc, prepared);
-    if (!prepared) return {};  // only white space or comments
-
+// Binds the values and steps the prepared statement to its end; the caller
+// finalizes or resets it.
+RunResult bindAndStep(sqlite3* db, sqlite3_stmt* prepared, const DBStatement& statement, DBRows* rows) {
     if (sqlite3_bind_parameter_count(prepared) != static_cast<int>(statement.values.size())) {
-        sqlite3_finalize(prepared);
         return {SQLITE_RANGE, "bound values do not match the statement's parameters"};
     }
+    int rc = SQLITE_OK;
     for (size_t i = 0; i < statement.values.size(); ++i) {
         const DBValue& value = statement.values[i];
         int index = static_cast<int>(i) + 1;
@@ -69,7 +63,7 @@ RunResult runStatement(sqlite3* db, const DBStatement& statement, DBRows* rows) 
                  ? sqlite3_bind_int64(prepared, index, value.integer)
                  : sqlite3_bind_text(prepared, index, value.text.data(), static_cast<int>(value.text.size()),
                                      SQLITE_STATIC);
-        if (rc != SQLITE_OK) return fail(db, rc, prepared);
+        if (rc != SQLITE_OK) return failure(db, rc);
     }
 
     const int columns = sqlite3_column_count(prepared);
@@ -93,9 +87,29 @@ RunResult runStatement(sqlite3* db, const DBStatement& statement, DBRows* rows) 
         }
         rows->push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) return fail(db, rc, prepared);
-    sqlite3_finalize(prepared);
+    return rc == SQLITE_DONE ? RunResult{} : failure(db, rc);
+}
+
+RunResult prepare(sqlite3* db, const std::string& sql, sqlite3_stmt** prepared) {
+    *prepared = nullptr;
+    if (!db) return failure(nullptr, SQLITE_MISUSE);
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), prepared, nullptr);
+    if (rc != SQLITE_OK) {
+        RunResult result = failure(db, rc);
+        sqlite3_finalize(*prepared);
+        *prepared = nullptr;
+        return result;
+    }
     return {};
+}
+
+RunResult runStatement(sqlite3* db, const DBStatement& statement, DBRows* rows) {
+    sqlite3_stmt* prepared = nullptr;
+    RunResult result = prepare(db, statement.sql, &prepared);
+    if (result.code != SQLITE_OK || !prepared) return result;  // no statement: only blanks or comments
+    result = bindAndStep(db, prepared, statement, rows);
+    sqlite3_finalize(prepared);
+    return result;
 }
 
 bool byteBefore(char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); }
@@ -107,7 +121,10 @@ PubDBUtil* PubDBUtil::getInstance() {
     return instance;
 }
 
-PubDBUtil::~PubDBUtil() { sqlite3_close(db_); }
+PubDBUtil::~PubDBUtil() {
+    dropBatchStatement();
+    sqlite3_close(db_);
+}
 
 std::string PubDBUtil::workingPath() {
     return engine::FileUtils::getInstance()->getWritablePath() + DB_FILE_NAME;
@@ -184,11 +201,29 @@ void PubDBUtil::beginBatch() {
 }
 
 void PubDBUtil::batchData(const DBStatement& statement) {
-    RunResult result = runStatement(db_, statement, nullptr);
+    // The inserts of one list share their text: prepare it once per run of them.
+    RunResult result;
+    if (!batchStatement_ || statement.sql != batchSql_) {
+        sqlite3_finalize(batchStatement_);
+        batchSql_ = statement.sql;
+        result = prepare(db_, batchSql_, &batchStatement_);
+    }
+    if (result.code == SQLITE_OK && batchStatement_) {
+        result = bindAndStep(db_, batchStatement_, statement, nullptr);
+        sqlite3_reset(batchStatement_);
+        sqlite3_clear_bindings(batchStatement_);
+    }
     if (result.code != SQLITE_OK) engine::logError(kBatchFailed, result.code, result.message.c_str());
 }
 
+void PubDBUtil::dropBatchStatement() {
+    sqlite3_finalize(batchStatement_);
+    batchStatement_ = nullptr;
+    batchSql_.clear();
+}
+
 void PubDBUtil::endBatch() {
+    dropBatchStatement();
     RunResult result = runStatement(db_, "commit transaction", nullptr);
     if (result.code != SQLITE_OK) engine::logError(kCommitFailed, result.code, result.message.c_str());
     sqlite3_close(db_);

@@ -5,6 +5,7 @@
 #include "data/DBStatement.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Owner of the content database file: installs the working copy in the
 // writable folder and runs every statement against it. Main thread only.
@@ -40,5 +41,10 @@ private:
     PubDBUtil(const PubDBUtil&) = delete;
     PubDBUtil& operator=(const PubDBUtil&) = delete;
 
+    void dropBatchStatement();
+
     sqlite3* db_ = nullptr;
+    // The last statement of the open batch, kept prepared for the next row.
+    sqlite3_stmt* batchStatement_ = nullptr;
+    std::string batchSql_;
 };
