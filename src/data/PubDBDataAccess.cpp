@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/ContentCheck.h"
-#include "data/ContentRandom.h"
 #include "data/DBRowFields.h"
 #include "data/PubDBUtil.h"
+#include "engine/platform/Random.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void appendWords(const DBRows& rows, std::vector<std::string>& pool) {
     }
 }
 
-void shuffle(std::vector<std::string>& pool) { std::shuffle(pool.begin(), pool.end(), contentRandom()); }
+void shuffle(std::vector<std::string>& pool) { std::shuffle(pool.begin(), pool.end(), engine::Random::generator()); }
 
 }  // namespace
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/ContentRandom.h"
 #include "data/DataConstants.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
 
 namespace {
 
@@ -24,10 +24,12 @@ struct RunResult {
     std::string message;
 };
 
-// random() of our statements draws from the seedable content source, so
-// tests can replay a filler query.
-void contentRandomFunction(sqlite3_context* context, int, sqlite3_value**) {
-    sqlite3_result_int64(context, static_cast<sqlite3_int64>(contentRandom()()));
+// random() of our statements draws from the engine's seedable source, so a
+// seeded filler query repeats.
+void seededRandomFunction(sqlite3_context* context, int, sqlite3_value**) {
+    auto& generator = engine::Random::generator();
+    uint64_t high = generator();
+    sqlite3_result_int64(context, static_cast<sqlite3_int64>(high << 32 | generator()));
 }
 
 sqlite3* openConnection(const std::string& path) {
@@ -38,7 +40,7 @@ sqlite3* openConnection(const std::string& path) {
         // The handle is kept: the next statement fails on it and is logged, and it is closed as usual.
         return db;
     }
-    sqlite3_create_function(db, "random", 0, SQLITE_UTF8, nullptr, &contentRandomFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "random", 0, SQLITE_UTF8, nullptr, &seededRandomFunction, nullptr, nullptr);
     return db;
 }
 

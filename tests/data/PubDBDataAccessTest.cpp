@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "data/ContentRandom.h"
 #include "data/DataTestEnv.h"
+#include "engine/platform/Random.h"
 
 namespace {
 
@@ -206,15 +206,15 @@ TEST_F(PubDBDataAccessTest, PictureLetterPool) {
 
 TEST_F(PubDBDataAccessTest, SeededPoolsRepeat) {
     const std::vector<std::string> answer = {"守", "株", "待", "兔"};
-    contentRandom().seed(2024);
+    engine::Random::seed(2024);
     std::vector<std::string> first = access->getCaiWordList(answer);
     std::vector<std::string> quizFirst = access->getQozCaiWordList({"李", "白"}, "xingming");
-    contentRandom().seed(2024);
+    engine::Random::seed(2024);
     EXPECT_EQ(access->getCaiWordList(answer), first);
     EXPECT_EQ(access->getQozCaiWordList({"李", "白"}, "xingming"), quizFirst);
 
     // Another seed picks and orders differently.
-    contentRandom().seed(7);
+    engine::Random::seed(7);
     EXPECT_NE(access->getCaiWordList(answer), first);
 
     // Over many draws every given word visits every place.
