@@ -28,8 +28,8 @@ public:
                           "insert into db_version values('database','1.0.0'); begin;";
         for (int i = 0; i < 500; ++i) {
             std::string n = std::to_string(i);
-            sql += "insert into chengyu_base values(" + n + ",'成语" + n +
-                   "','pinyin','py','出处：某书第" + n + "卷','解释：比喻做事专心致志','例句：他做事总是一心一意');";
+            sql += "insert into chengyu_base values(" + n + ",'成语" + n + "','pinyin','py','出处：某书第" +
+                   n + "卷','解释：比喻做事专心致志','例句：他做事总是一心一意');";
         }
         sql += "commit;";
         testsupport::buildFixtureDb(path(), sql);

@@ -84,8 +84,12 @@ const char* const kInsertTasksConfig =
     "insert into tasks_config(id,tasks_no,tasks_name,tasks_descr,level_type,level_num,sortby,status,"
     "gold_coin,config_params) values(?,?,?,?,?,?,?,?,?,?)";
 
-DBRows search(const DBStatement& statement) { return PubDBUtil::getInstance()->searchData(statement); }
-void batch(const DBStatement& statement) { PubDBUtil::getInstance()->batchData(statement); }
+DBRows search(const DBStatement& statement) {
+    return PubDBUtil::getInstance()->searchData(statement);
+}
+void batch(const DBStatement& statement) {
+    PubDBUtil::getInstance()->batchData(statement);
+}
 
 int maxLevel(const DBRows& rows) {
     int level = 0;
@@ -100,7 +104,9 @@ void appendWords(const DBRows& rows, std::vector<std::string>& pool) {
     }
 }
 
-void shuffle(std::vector<std::string>& pool) { std::shuffle(pool.begin(), pool.end(), engine::Random::generator()); }
+void shuffle(std::vector<std::string>& pool) {
+    std::shuffle(pool.begin(), pool.end(), engine::Random::generator());
+}
 
 }  // namespace
 
@@ -111,13 +117,18 @@ PubDBDataAccess* PubDBDataAccess::getInstance() {
 
 // Idiom content.
 
-int PubDBDataAccess::getJieLongMaxLevelNum() { return maxLevel(search(kJieLongMaxLevelQuery)); }
+int PubDBDataAccess::getJieLongMaxLevelNum() {
+    return maxLevel(search(kJieLongMaxLevelQuery));
+}
 
-int PubDBDataAccess::getCaiMaxLevelNum() { return maxLevel(search(kCaiMaxLevelQuery)); }
+int PubDBDataAccess::getCaiMaxLevelNum() {
+    return maxLevel(search(kCaiMaxLevelQuery));
+}
 
 ChengyuLevelItemList PubDBDataAccess::getChengyuLevelItemList(int level) {
     ChengyuLevelItemList items;
-    for (auto& row : search({kLevelItemsQuery, {level}})) items.list.push_back(mapToChengyuLevelItemInfo(row));
+    for (auto& row : search({kLevelItemsQuery, {level}}))
+        items.list.push_back(mapToChengyuLevelItemInfo(row));
     logUnplayableChengyuLevel(level, items);
     return items;
 }
@@ -194,8 +205,8 @@ ChengyuBaseInfo PubDBDataAccess::mapToChengyuBaseInfo(const DBRow& row) {
 
 std::vector<SubjectCateInfo> PubDBDataAccess::getSubjectCateList(const std::string& parent) {
     std::string sql = kCateColumns;
-    DBStatement statement = parent.empty() ? DBStatement(sql + kTopCatesWhere)
-                                           : DBStatement(sql + kChildCatesWhere, {parent});
+    DBStatement statement =
+        parent.empty() ? DBStatement(sql + kTopCatesWhere) : DBStatement(sql + kChildCatesWhere, {parent});
     std::vector<SubjectCateInfo> categories;
     for (auto& row : search(statement)) categories.push_back(mapToSubjectCateInfo(row));
     return categories;
@@ -274,7 +285,9 @@ SubjectInfo PubDBDataAccess::mapToSubjectInfo(const DBRow& row) {
 
 // Remote configuration.
 
-void PubDBDataAccess::deleteAppConfigData() { batch(kDeleteAppConfig); }
+void PubDBDataAccess::deleteAppConfigData() {
+    batch(kDeleteAppConfig);
+}
 
 void PubDBDataAccess::addAppConfigList(AppConfigList list) {
     for (auto& info : list.list) addAppConfigInfo(info);
@@ -312,11 +325,17 @@ AppConfigInfo PubDBDataAccess::mapToAppConfigInfo(const DBRow& row) {
 
 // Cached configuration tables.
 
-void PubDBDataAccess::beginBatchBaseData() { PubDBUtil::getInstance()->beginBatch(); }
+void PubDBDataAccess::beginBatchBaseData() {
+    PubDBUtil::getInstance()->beginBatch();
+}
 
-void PubDBDataAccess::endBatchBaseData() { PubDBUtil::getInstance()->endBatch(); }
+void PubDBDataAccess::endBatchBaseData() {
+    PubDBUtil::getInstance()->endBatch();
+}
 
-void PubDBDataAccess::deleteGradeConfigData() { batch(kDeleteGradeConfig); }
+void PubDBDataAccess::deleteGradeConfigData() {
+    batch(kDeleteGradeConfig);
+}
 
 void PubDBDataAccess::addGradeConfigList(GradeList list) {
     for (auto& info : list.list) addGradeConfigInfo(info);
@@ -328,7 +347,9 @@ void PubDBDataAccess::addGradeConfigInfo(GradeInfo info) {
             info.status, info.gold_coin, info.watch_video, info.config_params}});
 }
 
-void PubDBDataAccess::deleteCashConfigData() { batch(kDeleteCashConfig); }
+void PubDBDataAccess::deleteCashConfigData() {
+    batch(kDeleteCashConfig);
+}
 
 void PubDBDataAccess::addCashConfigList(CashList list) {
     for (auto& info : list.list) addCashConfigInfo(info);
@@ -340,7 +361,9 @@ void PubDBDataAccess::addCashConfigInfo(CashInfo info) {
             info.status}});
 }
 
-void PubDBDataAccess::deleteFriendConfigData() { batch(kDeleteFriendConfig); }
+void PubDBDataAccess::deleteFriendConfigData() {
+    batch(kDeleteFriendConfig);
+}
 
 void PubDBDataAccess::addFriendConfigInfo(FriendConfigInfo info) {
     batch({kInsertFriendConfig,
@@ -348,7 +371,9 @@ void PubDBDataAccess::addFriendConfigInfo(FriendConfigInfo info) {
             info.active_desc, info.config_params, info.status, info.scancode_desc}});
 }
 
-void PubDBDataAccess::deleteHonorConfigData() { batch(kDeleteHonorConfig); }
+void PubDBDataAccess::deleteHonorConfigData() {
+    batch(kDeleteHonorConfig);
+}
 
 void PubDBDataAccess::addHonorConfigList(HonorConfigList list) {
     for (auto& info : list.list) addHonorConfigInfo(info);
@@ -360,7 +385,9 @@ void PubDBDataAccess::addHonorConfigInfo(HonorConfigInfo info) {
             info.level_num, info.sortby, info.status, info.gold_coin, info.config_params}});
 }
 
-void PubDBDataAccess::deleteTasksConfigData() { batch(kDeleteTasksConfig); }
+void PubDBDataAccess::deleteTasksConfigData() {
+    batch(kDeleteTasksConfig);
+}
 
 void PubDBDataAccess::addTasksConfigList(TasksConfigList list) {
     for (auto& info : list.list) addTasksConfigInfo(info);

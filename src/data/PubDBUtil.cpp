@@ -114,7 +114,9 @@ RunResult runStatement(sqlite3* db, const DBStatement& statement, DBRows* rows) 
     return result;
 }
 
-bool byteBefore(char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); }
+bool byteBefore(char a, char b) {
+    return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+}
 
 }  // namespace
 

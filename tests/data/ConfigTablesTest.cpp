@@ -122,9 +122,10 @@ TEST_F(ConfigTablesTest, AppConfigIsReplacedAndReadByType) {
 }
 
 TEST_F(ConfigTablesTest, IntegerColumnsReadTheirLeadingNumber) {
-    testsupport::execOnDb(env.workingDb(),
-                          "insert into app_config (name, startnum, addnum, removenum, app, type, sortby, status) "
-                          "values ('r', '12abc', 'x1', '', ' -3', 4, null, 1);");
+    testsupport::execOnDb(
+        env.workingDb(),
+        "insert into app_config (name, startnum, addnum, removenum, app, type, sortby, status) "
+        "values ('r', '12abc', 'x1', '', ' -3', 4, null, 1);");
     AppConfigList list = access->getAppConfigList(4);
     ASSERT_EQ(list.list.size(), 1u);
     EXPECT_EQ(list.list[0].startnum, 12);
@@ -276,14 +277,29 @@ TEST_F(ConfigTablesTest, HonoursAndTasksAreStoredRowForRow) {
     auto* db = PubDBUtil::getInstance();
     DBRows rows = db->searchData("select * from honor_config");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (DBRow{{"id", "3"}, {"honor_no", "H1"}, {"honor_name", "学者"}, {"honor_descr", "过十关"},
-                              {"honor_image", "h.png"}, {"level_type", "1"}, {"level_num", "10"}, {"sortby", "2"},
-                              {"status", "1"}, {"gold_coin", "100"}, {"config_params", "k=v"}}));
+    EXPECT_EQ(rows[0], (DBRow{{"id", "3"},
+                              {"honor_no", "H1"},
+                              {"honor_name", "学者"},
+                              {"honor_descr", "过十关"},
+                              {"honor_image", "h.png"},
+                              {"level_type", "1"},
+                              {"level_num", "10"},
+                              {"sortby", "2"},
+                              {"status", "1"},
+                              {"gold_coin", "100"},
+                              {"config_params", "k=v"}}));
     rows = db->searchData("select * from tasks_config");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (DBRow{{"id", "8"}, {"tasks_no", "T1"}, {"tasks_name", "每日"}, {"tasks_descr", "玩一关"},
-                              {"level_type", "2"}, {"level_num", "1"}, {"sortby", "1"}, {"status", "1"},
-                              {"gold_coin", "50"}, {"config_params", ""}}));
+    EXPECT_EQ(rows[0], (DBRow{{"id", "8"},
+                              {"tasks_no", "T1"},
+                              {"tasks_name", "每日"},
+                              {"tasks_descr", "玩一关"},
+                              {"level_type", "2"},
+                              {"level_num", "1"},
+                              {"sortby", "1"},
+                              {"status", "1"},
+                              {"gold_coin", "50"},
+                              {"config_params", ""}}));
     EXPECT_TRUE(env.lines().empty());
 }
 

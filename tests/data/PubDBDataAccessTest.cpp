@@ -1,11 +1,10 @@
-#include "data/PubDBDataAccess.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
 #include "data/DataTestEnv.h"
+#include "data/PubDBDataAccess.h"
 #include "engine/platform/Random.h"
 
 namespace {
@@ -77,10 +76,10 @@ int countWithPrefix(const std::vector<std::string>& pool, const std::string& pre
 class PubDBDataAccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.installWorkingCopy(std::string(kIdiomRows) + kQuizRows + wordRows("chengyu_words", nullptr, "w", 30) +
-                               wordRows("qoz_subject_words", "riddle", "r", 20) +
-                               wordRows("qoz_subject_words", "xing", "x", 6) +
-                               wordRows("qoz_subject_words", "ming", "m", 12));
+        env.installWorkingCopy(
+            std::string(kIdiomRows) + kQuizRows + wordRows("chengyu_words", nullptr, "w", 30) +
+            wordRows("qoz_subject_words", "riddle", "r", 20) + wordRows("qoz_subject_words", "xing", "x", 6) +
+            wordRows("qoz_subject_words", "ming", "m", 12));
     }
     PubDBDataAccess* access = PubDBDataAccess::getInstance();
     DataTestEnv env;
@@ -236,8 +235,13 @@ TEST_F(PubDBDataAccessTest, QuizLetterPools) {
     };
     const Case cases[] = {
         {"name template", {"李", "白"}, "xingming", 15, 4, 9, 0},
-        {"name template, long answer", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
-         "xingming", 16, 4, 0, 0},
+        {"name template, long answer",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
+         "xingming",
+         16,
+         4,
+         0,
+         0},
         {"other template", {"月", "亮", "星", "辰"}, "riddle", 15, 0, 0, 11},
         {"template without fillers", {"月", "亮"}, "nothing", 2, 0, 0, 0},
         {"fifteen given", std::vector<std::string>(15, "z"), "riddle", 15, 0, 0, 0},

@@ -1,5 +1,3 @@
-#include "data/PubDBUtil.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,6 +7,7 @@
 #include <iterator>
 
 #include "data/DataTestEnv.h"
+#include "data/PubDBUtil.h"
 
 namespace {
 
@@ -39,8 +38,8 @@ TEST(PubDBUtilVersion, SortsByteWiseWithShorterPrefixFirst) {
         bool before;
     };
     const Case cases[] = {
-        {"1.0.0", false}, {"0.9.9", true},  {"1.0", true},      {"1", true},
-        {"", true},       {"1.1", false},   {"2.0.0", false},   {"1.0.0a", false},
+        {"1.0.0", false},   {"0.9.9", true},   {"1.0", true},    {"1", true},
+        {"", true},         {"1.1", false},    {"2.0.0", false}, {"1.0.0a", false},
         {"1.0.0.1", false}, {"10.0.0", false}, {"0.10.0", true}, {"1.0.0\xe6\x96\xb0", false},
     };
     for (auto& c : cases) {
@@ -50,7 +49,15 @@ TEST(PubDBUtilVersion, SortsByteWiseWithShorterPrefixFirst) {
 }
 
 TEST(PubDBUtilInit, InstallsKeepsOrRefreshesByVersion) {
-    enum class Working { Missing, Versioned, NoVersionTable, NoVersionRow, NullVersion, EmptyFile, NotADatabase };
+    enum class Working {
+        Missing,
+        Versioned,
+        NoVersionTable,
+        NoVersionRow,
+        NullVersion,
+        EmptyFile,
+        NotADatabase
+    };
     struct Case {
         const char* name;
         Working working;
@@ -88,16 +95,16 @@ TEST(PubDBUtilInit, InstallsKeepsOrRefreshesByVersion) {
                 testsupport::buildFixtureDb(env.workingDb(), kWorkingMark);
                 break;
             case Working::NoVersionRow:
-                testsupport::buildFixtureDb(env.workingDb(),
-                                            std::string("create table db_version (name text, versionnum text);"
-                                                        "insert into db_version values('other','9');") +
-                                                kWorkingMark);
+                testsupport::buildFixtureDb(
+                    env.workingDb(), std::string("create table db_version (name text, versionnum text);"
+                                                 "insert into db_version values('other','9');") +
+                                         kWorkingMark);
                 break;
             case Working::NullVersion:
-                testsupport::buildFixtureDb(env.workingDb(),
-                                            std::string("create table db_version (name text, versionnum text);"
-                                                        "insert into db_version values('database',null);") +
-                                                kWorkingMark);
+                testsupport::buildFixtureDb(
+                    env.workingDb(), std::string("create table db_version (name text, versionnum text);"
+                                                 "insert into db_version values('database',null);") +
+                                         kWorkingMark);
                 break;
             case Working::EmptyFile:
                 writeBytes(env.workingDb(), "");
@@ -187,13 +194,15 @@ TEST(PubDBUtilSearch, RowsHoldTextsAndLeaveOutNulls) {
                                 "create table t (id integer, name text, score real, note text);"
                                 "insert into t values (2, 'b', 2.5, null);"
                                 "insert into t values (1, null, null, 'n');");
-    DBRows rows = PubDBUtil::getInstance()->searchData("select id, name, score, note from t order by id desc");
+    DBRows rows =
+        PubDBUtil::getInstance()->searchData("select id, name, score, note from t order by id desc");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (DBRow{{"id", "2"}, {"name", "b"}, {"score", "2.5"}}));
     EXPECT_EQ(rows[1], (DBRow{{"id", "1"}, {"note", "n"}}));
 
     // Of two columns with one name the first stays; an "as" name is the key.
-    rows = PubDBUtil::getInstance()->searchData("select 'first' as a, 'second' as a, max(id) as level_num_max from t");
+    rows = PubDBUtil::getInstance()->searchData(
+        "select 'first' as a, 'second' as a, max(id) as level_num_max from t");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (DBRow{{"a", "first"}, {"level_num_max", "2"}}));
 

@@ -8,11 +8,12 @@ namespace testsupport {
 
 bool execOnDb(const std::string& path, const std::string& sql, std::string* error) {
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-              SQLITE_OK;
+    bool ok =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     char* message = nullptr;
     // Fixtures need no durability; skipping the syncs keeps the tests quick.
-    if (ok) sqlite3_exec(db, "pragma synchronous=off; pragma journal_mode=memory;", nullptr, nullptr, nullptr);
+    if (ok)
+        sqlite3_exec(db, "pragma synchronous=off; pragma journal_mode=memory;", nullptr, nullptr, nullptr);
     if (ok) ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
     if (!ok && error) *error = message ? message : (db ? sqlite3_errmsg(db) : "cannot open");
     sqlite3_free(message);
