@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "data/DBStatement.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Owner of the content database file: installs the working copy in the
+// writable folder and runs every statement against it. Main thread only.
+class PubDBUtil {
+public:
+    static PubDBUtil* getInstance();
+    virtual ~PubDBUtil();
+
+    // Installs the working copy when it is missing, unversioned or older than
+    // DB_REQUIRED_VERSION; a newer or equal copy is kept whatever the resource holds.
+    void initDB();
+    // versionnum of the "database" row; empty when there is none or the file is unreadable.
+    std::string getDBVersion();
+    // Replaces the working copy with the resource copy. On failure the old copy stays.
+    bool copyDBFile();
+    void openDBWithName(const std::string& name);
+
+    // Opens the file, runs one statement, closes it. Rows delivered before a
+    // failure stay in the result.
+    DBRows searchData(const DBStatement& statement);
+
+    // One connection and one transaction around the writes of a base-data import.
+    void beginBatch();
+    void batchData(const DBStatement& statement);
+    void endBatch();
+
+    // Byte-wise text order; a proper prefix sorts first.
+    static bool versionSortsBefore(const std::string& version, const std::string& required);
+    static std::string workingPath();
+
+private:
+    PubDBUtil() = default;
+    PubDBUtil(const PubDBUtil&) = delete;
+    PubDBUtil& operator=(const PubDBUtil&) = delete;
+
+    void dropBatchStatement();
+
+    sqlite3* db_ = nullptr;
+    // The last statement of the open batch, kept prepared for the next row.
+    sqlite3_stmt* batchStatement_ = nullptr;
+    std::string batchSql_;
+};
