@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Text, number, clock and date helpers shared by every screen and service.
+// createParabola and setCircleImg (the flying-coin move and the round head
+// picture) join these once the engine's actions and render texture exist.
+class AppCommentUtil {
+public:
+    static std::vector<std::string> splitStr(std::string str, std::string pattern);
+
+    // Value of the first "key=value" piece of "&"-joined text; "" when none.
+    static std::string getConfigParamWithKey(std::string key, std::string params);
+
+    static std::string UrlEncode(const std::string& str);
+
+    // The whole text reads as one floating-point number, blanks around allowed.
+    static bool isNumber(const std::string& str);
+
+    // Uniform on [lo, hi); 0 when hi is 0, lo when hi <= lo.
+    static uint64_t getRandNum(uint64_t lo, uint64_t hi);
+
+    // Wall clock, milliseconds since the epoch.
+    static int64_t getCurrentTime();
+    // Local dates as "YYYYMMDD".
+    static std::string getCurrentDate();
+    static std::string getYesterdayDate();
+
+    // One phone layout: every caller takes its phone branch.
+    static bool isIPad() { return false; }
+    static bool isIPhoneX() { return false; }
+    static bool isIPhone4() { return false; }
+    // Device family code sent as the request parameter "type".
+    static int getMobileModel() { return 2; }
+
+    static std::string getOpenUUIDValue();
+    static std::string getAndroidIDValue();
+    static void copyToClipboard(std::string text);
+};
