@@ -1,8 +1,23 @@
 #include "core/AppCommentUtil.h"
 
+#include <cstdio>
+#include <random>
 #include <sstream>
 
+#include "core/PubCommentUtilAdapter.h"
 #include "core/PubCustomStringUtil.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Random.h"
+
+namespace {
+
+std::string formatDate(const engine::Clock::LocalTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d%02d%02d", t.year, t.month, t.day);
+    return text;
+}
+
+}  // namespace
 
 std::vector<std::string> AppCommentUtil::splitStr(std::string str, std::string pattern) {
     return PubCustomStringUtil::splitStr(std::move(str), std::move(pattern));
@@ -43,4 +58,40 @@ bool AppCommentUtil::isNumber(const std::string& str) {
     if (in.fail()) return false;
     in >> std::ws;
     return in.eof();
+}
+
+uint64_t AppCommentUtil::getRandNum(uint64_t lo, uint64_t hi) {
+    if (hi == 0) return 0;
+    if (hi <= lo) return lo;
+    // The engine's one generator, never reseeded here: reseeding from the
+    // clock repeated numbers within a second and restarted every other user.
+    return std::uniform_int_distribution<uint64_t>(lo, hi - 1)(engine::Random::generator());
+}
+
+int64_t AppCommentUtil::getCurrentTime() {
+    return engine::Clock::nowMillis();
+}
+
+std::string AppCommentUtil::getCurrentDate() {
+    return formatDate(engine::Clock::localTime());
+}
+
+std::string AppCommentUtil::getYesterdayDate() {
+    // The calendar day before today: stepping back 86400 s lands on today or
+    // two days back on a day that daylight saving makes 25 or 23 hours long.
+    engine::Clock::LocalTime today = engine::Clock::localTime();
+    int64_t noonBefore = engine::Clock::millisForLocal(today.year, today.month, today.day - 1, 12);
+    return formatDate(engine::Clock::localTimeAt(noonBefore));
+}
+
+std::string AppCommentUtil::getOpenUUIDValue() {
+    return PubCommentUtilAdapter::getOpenUUIDValue();
+}
+
+std::string AppCommentUtil::getAndroidIDValue() {
+    return PubCommentUtilAdapter::getIDFAValue();
+}
+
+void AppCommentUtil::copyToClipboard(std::string text) {
+    PubCommentUtilAdapter::copyToClipboard(std::move(text));
 }
