@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+
+namespace engine {
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+
+protected:
+    DelayTime() = default;
+};
+
+}  // namespace engine
