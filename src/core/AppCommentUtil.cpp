@@ -1,11 +1,14 @@
 #include "core/AppCommentUtil.h"
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <sstream>
 
 #include "core/PubCommentUtilAdapter.h"
 #include "core/PubCustomStringUtil.h"
+#include "engine/actions/BezierTo.h"
+#include "engine/actions/EaseInOut.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 
@@ -82,6 +85,18 @@ std::string AppCommentUtil::getYesterdayDate() {
     engine::Clock::LocalTime today = engine::Clock::localTime();
     int64_t noonBefore = engine::Clock::millisForLocal(today.year, today.month, today.day - 1, 12);
     return formatDate(engine::Clock::localTimeAt(noonBefore));
+}
+
+engine::ActionInterval* AppCommentUtil::createParabola(float duration, engine::Vec2 start, engine::Vec2 end,
+                                                       float height, float angle) {
+    const float c = std::cos(static_cast<float>(angle * 3.141592653589793 / 180));
+    engine::BezierConfig config;
+    const float x1 = start.x + (end.x - start.x) * 0.25f;
+    const float x2 = start.x + (end.x - start.x) * 0.5f;
+    config.controlPoint_1 = engine::Vec2(x1, start.y + height + c * x1);
+    config.controlPoint_2 = engine::Vec2(x2, start.y + height + c * x2);
+    config.endPosition = end;
+    return engine::EaseInOut::create(engine::BezierTo::create(duration, config), 0.7f);
 }
 
 std::string AppCommentUtil::getOpenUUIDValue() {

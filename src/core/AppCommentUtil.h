@@ -4,9 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Vec2.h"
+
+namespace engine {
+class ActionInterval;
+}
+
 // Text, number, clock and date helpers shared by every screen and service.
-// createParabola and setCircleImg (the flying-coin move and the round head
-// picture) join these once the engine's actions and render texture exist.
+// setCircleImg (the round head picture) joins these once the engine has
+// sprites and render textures.
 class AppCommentUtil {
 public:
     static std::vector<std::string> splitStr(std::string str, std::string pattern);
@@ -27,6 +33,11 @@ public:
     // Local dates as "YYYYMMDD".
     static std::string getCurrentDate();
     static std::string getYesterdayDate();
+
+    // The flying-coin move: an eased cubic Bezier from the node's position to
+    // end, its control points lifted by height (and by the angle's cosine).
+    static engine::ActionInterval* createParabola(float duration, engine::Vec2 start, engine::Vec2 end,
+                                                  float height, float angle);
 
     // One phone layout: every caller takes its phone branch.
     static bool isIPad() { return false; }
