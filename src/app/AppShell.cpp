@@ -1,0 +1,70 @@
+#include "app/AppShell.h"
+
+#include "app/AppConstants.h"
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+
+#if __has_include("hub/GameWelcome.h")
+#include "hub/GameWelcome.h"
+#define ZQFZ_HAVE_WELCOME 1
+#endif
+
+namespace {
+
+AppShell::SceneFactory& firstSceneFactory() {
+    static AppShell::SceneFactory factory;
+    return factory;
+}
+
+engine::Scene* createFirstScene() {
+    if (firstSceneFactory()) return firstSceneFactory()();
+#ifdef ZQFZ_HAVE_WELCOME
+    return GameWelcome::createScene();
+#else
+    // The welcome scene belongs to the start flow; until it is built the
+    // game starts on an empty scene.
+    return engine::Scene::create();
+#endif
+}
+
+}  // namespace
+
+AppShell::AppShell() = default;
+
+AppShell::~AppShell() = default;
+
+void AppShell::setFirstSceneFactory(SceneFactory factory) {
+    firstSceneFactory() = std::move(factory);
+}
+
+bool AppShell::applicationDidFinishLaunching() {
+    AppConstants::load();
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60);
+
+    // Stretch the design area over the screen, then let its height follow
+    // the screen's shape: one phone layout that reads the visible size.
+    const engine::Size frame = director->getFrameSize();
+    director->setDesignResolutionSize(DESIGN_SIZE.width, DESIGN_SIZE.height,
+                                      engine::ResolutionPolicy::ExactFit);
+    director->setDesignResolutionSize(DESIGN_SIZE.width, DESIGN_SIZE.width * frame.height / frame.width,
+                                      engine::ResolutionPolicy::ExactFit);
+    director->setContentScaleFactor(static_cast<float>(HIGH_RES_SIZE.width / DESIGN_SIZE.width * 0.82));
+
+    auto* files = engine::FileUtils::getInstance();
+    for (const char* path : {"iphonehd", "imagehd", "imageshd", "res"}) files->addSearchPath(path);
+
+    if (engine::Scene* scene = createFirstScene()) director->runWithScene(scene);
+    return true;
+}
+
+void AppShell::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+}
+
+void AppShell::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+}

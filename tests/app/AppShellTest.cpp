@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "app/AppConstants.h"
+#include "app/AppShell.h"
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/Scene.h"
+#include "support/EngineHarness.h"
+#include "support/TempDir.h"
+
+using engine::Director;
+
+namespace {
+
+class AppShellTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::FileUtils::getInstance()->setWritablePath(dir.path());
+        AppShell::setFirstSceneFactory([this] {
+            first = engine::Scene::create();
+            return first;
+        });
+    }
+    void TearDown() override {
+        AppShell::setFirstSceneFactory(nullptr);
+        EngineTest::TearDown();
+        engine::FileUtils::destroyInstance();
+        engine::Settings::destroyInstance();
+    }
+
+    testsupport::TempDir dir;
+    engine::Scene* first = nullptr;
+};
+
+TEST_F(AppShellTest, LaunchFitsTheDesignWidthToTheScreenAndFollowsItsHeight) {
+    struct Case {
+        float frameWidth, frameHeight, designHeight;
+    };
+    const Case cases[] = {
+        {1080, 2340, 1664.0f},
+        {720, 1280, 1365.3334f},
+        {768, 1024, 1024.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.frameWidth)) + "x" + std::to_string(int(c.frameHeight)));
+        testsupport::resetEngine();
+        Director* director = Director::getInstance();
+        director->setFrameSize(c.frameWidth, c.frameHeight);
+        director->setDisplayStats(true);
+
+        AppShell shell;
+        EXPECT_TRUE(shell.applicationDidFinishLaunching());
+
+        EXPECT_FLOAT_EQ(director->getDesignResolutionSize().width, 768.0f);
+        EXPECT_FLOAT_EQ(director->getDesignResolutionSize().height, c.designHeight);
+        EXPECT_EQ(director->getVisibleSize().height, c.designHeight);
+        EXPECT_EQ(director->getResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
+        EXPECT_EQ(director->getContentScaleFactor(), 2.1866667f);
+        EXPECT_EQ(director->getAnimationInterval(), static_cast<double>(1.0f / 60));
+        EXPECT_FALSE(director->isDisplayStats());
+    }
+}
+
+TEST_F(AppShellTest, LaunchAppendsTheResourcePathsAndRunsTheFirstScene) {
+    auto* files = engine::FileUtils::getInstance();
+    files->addSearchPath("earlier");
+    AppShell shell;
+    ASSERT_TRUE(shell.applicationDidFinishLaunching());
+    EXPECT_EQ(files->getSearchPaths(),
+              (std::vector<std::string>{"earlier/", "iphonehd/", "imagehd/", "imageshd/", "res/"}));
+
+    ASSERT_NE(first, nullptr);
+    testsupport::frame();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), first);
+}
+
+TEST_F(AppShellTest, BackgroundPausesTheFrameLoopWithoutResettingTimers) {
+    AppShell shell;
+    ASSERT_TRUE(shell.applicationDidFinishLaunching());
+    testsupport::frame();
+    int fired = 0;
+    first->scheduleOnce([&](float) { ++fired; }, 1.0f, "step");
+
+    // The engine drives the shell through its application interface.
+    engine::Application* app = engine::Application::getInstance();
+    ASSERT_NE(app, nullptr);
+    testsupport::advance(0.5);
+    app->applicationDidEnterBackground();
+    EXPECT_FALSE(Director::getInstance()->isAnimating());
+    testsupport::advance(5.0);
+    EXPECT_EQ(fired, 0);
+
+    app->applicationWillEnterForeground();
+    EXPECT_TRUE(Director::getInstance()->isAnimating());
+    testsupport::advance(0.4);
+    EXPECT_EQ(fired, 0);
+    testsupport::advance(0.2);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), first);
+}
+
+TEST_F(AppShellTest, LaunchComposesTheConstantsFromTheSettings) {
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("server_host=10.1.2.3\n",
+                                                                    dir.path() + "zqfz.settings"));
+    AppShell shell;
+    ASSERT_TRUE(shell.applicationDidFinishLaunching());
+    EXPECT_EQ(API_BASE_URL, "http://10.1.2.3:6001/mervabase");
+}
+
+}  // namespace
