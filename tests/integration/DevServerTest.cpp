@@ -52,7 +52,8 @@ std::string signOf(const Pairs& pairs, const std::set<std::string>& signedNames,
 }
 
 // Pairs as the game writes them: each led by "&", the signature at the end.
-std::string formText(const Pairs& pairs, const std::set<std::string>& signedNames, const std::string& key = kSignKey) {
+std::string formText(const Pairs& pairs, const std::set<std::string>& signedNames,
+                     const std::string& key = kSignKey) {
     std::string text;
     for (const auto& [name, value] : pairs) text += "&" + name + "=" + value;
     return text + "&signature=" + signOf(pairs, signedNames, key);
@@ -113,16 +114,16 @@ protected:
         return c;
     }
 
-    rapidjson::Document get(const std::string& word, const Pairs& pairs, const std::set<std::string>& signedNames,
-                            const std::string& key = kSignKey) {
+    rapidjson::Document get(const std::string& word, const Pairs& pairs,
+                            const std::set<std::string>& signedNames, const std::string& key = kSignKey) {
         std::string query = formText(pairs, signedNames, key);
         auto res = client("api").Get(("/mervabase/" + word + "/?" + query.substr(1)).c_str());
         EXPECT_TRUE(res) << word;
         return parse(res ? res->body : "");
     }
 
-    rapidjson::Document post(const std::string& word, const Pairs& pairs, const std::set<std::string>& signedNames,
-                             const std::string& key = kSignKey) {
+    rapidjson::Document post(const std::string& word, const Pairs& pairs,
+                             const std::set<std::string>& signedNames, const std::string& key = kSignKey) {
         auto res = client("api").Post(("/mervabase/" + word + "/").c_str(), formText(pairs, signedNames, key),
                                       "application/x-www-form-urlencoded");
         EXPECT_TRUE(res) << word;
@@ -154,8 +155,10 @@ protected:
 
     int64_t balance(const std::string& uuid) { return num(account(uuid)["userinfo"], "goldcoin"); }
 
-    rapidjson::Document coinEvent(const Player& p, int goldcoin, int eventId = 0,
-                                  const std::string& encodedName = "%E6%88%90%E8%AF%AD%E6%8E%A5%E9%BE%99%E8%BF%87%E5%85%B3%E5%A5%96%E5%8A%B1") {
+    rapidjson::Document coinEvent(
+        const Player& p, int goldcoin, int eventId = 0,
+        const std::string& encodedName =
+            "%E6%88%90%E8%AF%AD%E6%8E%A5%E9%BE%99%E8%BF%87%E5%85%B3%E5%A5%96%E5%8A%B1") {
         return post("saveGoldCoin",
                     {{"userid", p.userid},
                      {"app", "501"},
@@ -228,8 +231,8 @@ protected:
     }
 
     rapidjson::Document applyCash(const Player& p, const std::string& openid, const std::string& unionid,
-                                  const std::string& tierId, const std::string& price, const std::string& goldcoin,
-                                  const std::string& isNew) {
+                                  const std::string& tierId, const std::string& price,
+                                  const std::string& goldcoin, const std::string& isNew) {
         return post("applyCash",
                     {{"userid", p.userid},
                      {"uuid", p.uuid},
@@ -284,7 +287,8 @@ TEST_F(DevServerTest, CreatesAnAccountOnTheFirstVisitAndKeepsItsUserId) {
     EXPECT_EQ(str(info, "invitation_code").size(), 6u);
     for (const char* key : {"jl_is_allpass", "cai_is_allpass", "jl_levelid_max", "cai_levelid_max"})
         EXPECT_EQ(num(info, key), 0) << key;
-    for (const char* key : {"wxopenid", "wxunionid", "wxavatarurl", "wxnickname"}) EXPECT_EQ(str(info, key), "") << key;
+    for (const char* key : {"wxopenid", "wxunionid", "wxavatarurl", "wxnickname"})
+        EXPECT_EQ(str(info, key), "") << key;
 
     // Levels only rise: a device that reports less keeps what the server knows.
     auto again = account("U1", 1, 9);
@@ -302,7 +306,11 @@ TEST_F(DevServerTest, CreatesAnAccountOnTheFirstVisitAndKeepsItsUserId) {
 TEST_F(DevServerTest, BaseDataHasTheListsTheGameImportsAndTurnsCashModeOn) {
     Player p = newPlayer("U1");
     auto doc = get("basedata",
-                   {{"app", "501"}, {"version_number", "1.0.0"}, {"uuid", p.uuid}, {"type", "2"}, {"androidid", "A"},
+                   {{"app", "501"},
+                    {"version_number", "1.0.0"},
+                    {"uuid", p.uuid},
+                    {"type", "2"},
+                    {"androidid", "A"},
                     {"userid", p.userid}},
                    {"app", "uuid", "version_number"});
     ASSERT_TRUE(doc.IsObject());
@@ -316,7 +324,9 @@ TEST_F(DevServerTest, BaseDataHasTheListsTheGameImportsAndTurnsCashModeOn) {
         {"appconfiglist",
          {"id", "startnum", "addnum", "removenum", "app", "type", "sortby", "status"},
          {"name", "cname", "config_params", "version_number", "remarks"}},
-        {"cashcofiglist", {"id", "price", "goldcoin", "is_new", "sortby", "status"}, {"price_name", "price_descr"}},
+        {"cashcofiglist",
+         {"id", "price", "goldcoin", "is_new", "sortby", "status"},
+         {"price_name", "price_descr"}},
         {"gradeconfiglist",
          {"id", "grade", "beginnum", "endnum", "sortby", "status", "gold_coin", "watch_video"},
          {"grade_name", "grade_descr", "config_params"}},
@@ -357,19 +367,33 @@ TEST_F(DevServerTest, BaseDataHasTheListsTheGameImportsAndTurnsCashModeOn) {
 
     // Quiz progress comes back in the next base data; a replay starts the category at 1.
     EXPECT_EQ(str(get("saveUserLevel",
-                      {{"app", "501"}, {"uuid", p.uuid}, {"type", "2"}, {"level_category", "caiciyu"},
-                       {"level_categoryid", "12"}, {"levelid", "13"}, {"userid", p.userid}},
+                      {{"app", "501"},
+                       {"uuid", p.uuid},
+                       {"type", "2"},
+                       {"level_category", "caiciyu"},
+                       {"level_categoryid", "12"},
+                       {"levelid", "13"},
+                       {"userid", p.userid}},
                       kAppTypeUseridUuid),
                   "code"),
               "success");
     EXPECT_EQ(str(get("saveUserLevel",
-                      {{"app", "501"}, {"uuid", p.uuid}, {"type", "2"}, {"level_category", "miyu"},
-                       {"level_categoryid", "3"}, {"levelid", "7"}, {"userid", p.userid}},
+                      {{"app", "501"},
+                       {"uuid", p.uuid},
+                       {"type", "2"},
+                       {"level_category", "miyu"},
+                       {"level_categoryid", "3"},
+                       {"levelid", "7"},
+                       {"userid", p.userid}},
                       kAppTypeUseridUuid),
                   "code"),
               "success");
     EXPECT_EQ(str(get("saveUserCataAllPsss",
-                      {{"app", "501"}, {"uuid", p.uuid}, {"type", "2"}, {"level_category", "miyu"}, {"levelid", "40"},
+                      {{"app", "501"},
+                       {"uuid", p.uuid},
+                       {"type", "2"},
+                       {"level_category", "miyu"},
+                       {"levelid", "40"},
                        {"userid", p.userid}},
                       kAppTypeUseridUuid),
                   "code"),
@@ -377,7 +401,8 @@ TEST_F(DevServerTest, BaseDataHasTheListsTheGameImportsAndTurnsCashModeOn) {
     auto later = get("basedata", {{"app", "501"}, {"version_number", "1.0.0"}, {"uuid", p.uuid}},
                      {"app", "uuid", "version_number"});
     std::map<std::string, int64_t> levels;
-    for (const auto& row : later["userlevellist"].GetArray()) levels[str(row, "level_category")] = num(row, "levelid");
+    for (const auto& row : later["userlevellist"].GetArray())
+        levels[str(row, "level_category")] = num(row, "levelid");
     EXPECT_EQ(levels, (std::map<std::string, int64_t>{{"caiciyu", 13}, {"miyu", 1}}));
 }
 
@@ -413,9 +438,11 @@ TEST_F(DevServerTest, ASignedCoinEventRaisesTheBalanceAndShowsInTheHistory) {
 TEST_F(DevServerTest, RefusesRequestsWhoseSignatureDoesNotHold) {
     Player p = newPlayer("U1");
     const std::string url = "/mervabase/saveGoldCoin/";
-    Pairs pairs = {{"userid", p.userid}, {"app", "501"},   {"uuid", p.uuid},   {"goldcoin", "90"}, {"levelid", "1"},
-                   {"leveltype", "1"},   {"event_id", "0"}, {"event_name", ""}, {"ts", kTs}};
-    const std::set<std::string> names = {"app", "event_id", "goldcoin", "levelid", "leveltype", "ts", "userid", "uuid"};
+    Pairs pairs = {{"userid", p.userid}, {"app", "501"},     {"uuid", p.uuid},
+                   {"goldcoin", "90"},   {"levelid", "1"},   {"leveltype", "1"},
+                   {"event_id", "0"},    {"event_name", ""}, {"ts", kTs}};
+    const std::set<std::string> names = {"app",       "event_id", "goldcoin", "levelid",
+                                         "leveltype", "ts",       "userid",   "uuid"};
     std::string good = formText(pairs, names);
 
     struct Case {
@@ -445,8 +472,8 @@ TEST_F(DevServerTest, RefusesRequestsWhoseSignatureDoesNotHold) {
     EXPECT_EQ(balance(p.uuid), 0);
 
     // A read answers the same way, and the good body still goes through.
-    auto read = get("getGoldcoinRecord", {{"app", "501"}, {"uuid", p.uuid}, {"userid", p.userid}}, kAppUseridUuid,
-                    "ffffffffffffffffffffffffffffffff");
+    auto read = get("getGoldcoinRecord", {{"app", "501"}, {"uuid", p.uuid}, {"userid", p.userid}},
+                    kAppUseridUuid, "ffffffffffffffffffffffffffffffff");
     EXPECT_EQ(str(read, "code"), "fail");
     auto res = client("api").Post(url.c_str(), good, "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
@@ -485,7 +512,8 @@ TEST_F(DevServerTest, CashOutIsRecordedAndRefusedWithoutEnoughCoins) {
     EXPECT_EQ(str(r, "created_at").size(), 19u);
     for (const char* key : {"uuid", "wx_nickname", "price_descr", "audit_time"})
         EXPECT_TRUE(r.HasMember(key) && r[key].IsString()) << key;
-    for (const char* key : {"userid", "app", "status"}) EXPECT_TRUE(r.HasMember(key) && r[key].IsInt()) << key;
+    for (const char* key : {"userid", "app", "status"})
+        EXPECT_TRUE(r.HasMember(key) && r[key].IsInt()) << key;
 
     // The new-player tier goes once, and base data tells the game so.
     ASSERT_EQ(str(coinEvent(p, 5000), "code"), "success");
@@ -511,7 +539,8 @@ TEST_F(DevServerTest, AcceptsAnInvitationCodeOnceAndPaysTheInviter) {
         const char* name;
         std::string code;
     };
-    const Case refusals[] = {{"own code", friendPlayer.invitationCode}, {"unknown code", "1"}, {"empty code", ""}};
+    const Case refusals[] = {
+        {"own code", friendPlayer.invitationCode}, {"unknown code", "1"}, {"empty code", ""}};
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(str(invite(friendPlayer, c.code), "code"), "fail");
@@ -703,7 +732,8 @@ TEST_F(DevServerTest, RunsTheWeChatOAuthFlowOverVerifiedHttps) {
     // Nothing secret reaches the log.
     EXPECT_TRUE(server_->stop());
     std::string log = server_->output();
-    for (const std::string& secret : {kAppSecret, kSignKey, accessTokenText, code, str(token, "refresh_token")})
+    for (const std::string& secret :
+         {kAppSecret, kSignKey, accessTokenText, code, str(token, "refresh_token")})
         EXPECT_EQ(log.find(secret), std::string::npos) << "the log shows a secret";
     EXPECT_NE(log.find("sns/oauth2/access_token"), std::string::npos);
     EXPECT_NE(log.find("saveUserInfo"), std::string::npos);
@@ -711,17 +741,24 @@ TEST_F(DevServerTest, RunsTheWeChatOAuthFlowOverVerifiedHttps) {
 
 TEST_F(DevServerTest, KeepsCheckInsProgressFeedbackAndCancellation) {
     Player p = newPlayer("U1");
-    Pairs signin = {{"userid", p.userid}, {"app", "501"}, {"uuid", p.uuid},       {"type", "2"},
-                    {"signin_value", "1"}, {"last_signin_timer", "20260101"},      {"ts", kTs}, {"androidid", "A"}};
-    const std::set<std::string> signinNames = {"app", "last_signin_timer", "signin_value", "ts", "type", "userid", "uuid"};
+    Pairs signin = {{"userid", p.userid}, {"app", "501"},        {"uuid", p.uuid},
+                    {"type", "2"},        {"signin_value", "1"}, {"last_signin_timer", "20260101"},
+                    {"ts", kTs},          {"androidid", "A"}};
+    const std::set<std::string> signinNames = {
+        "app", "last_signin_timer", "signin_value", "ts", "type", "userid", "uuid"};
     EXPECT_EQ(str(post("saveSignin", signin, signinNames), "code"), "success");
     EXPECT_EQ(str(post("saveSignin", signin, signinNames), "code"), "fail");
 
     // After all levels are passed the game replays from 1, and so does the account.
     account(p.uuid, 300, 1);
     auto allPass = post("saveUserAllPsss",
-                        {{"userid", p.userid}, {"app", "501"}, {"uuid", p.uuid}, {"type", "2"}, {"allpass_type", "1"},
-                         {"allpass_levelid", "300"}, {"androidid", "A"}},
+                        {{"userid", p.userid},
+                         {"app", "501"},
+                         {"uuid", p.uuid},
+                         {"type", "2"},
+                         {"allpass_type", "1"},
+                         {"allpass_levelid", "300"},
+                         {"androidid", "A"}},
                         kAppTypeUseridUuid);
     EXPECT_EQ(str(allPass, "code"), "success");
     auto after = account(p.uuid);
@@ -730,18 +767,22 @@ TEST_F(DevServerTest, KeepsCheckInsProgressFeedbackAndCancellation) {
     EXPECT_EQ(num(info, "jl_levelid_max"), 300);
     EXPECT_EQ(num(info, "jllevleid"), 1);
 
-    Pairs feedback = {{"userid", p.userid}, {"app", "501"}, {"uuid", p.uuid}, {"type", "2"}, {"title", ""},
-                      {"context", "%E5%A4%AA%E7%9F%AD"}, {"ts", kTs}, {"androidid", "A"}};
+    Pairs feedback = {{"userid", p.userid}, {"app", "501"},    {"uuid", p.uuid},
+                      {"type", "2"},        {"title", ""},     {"context", "%E5%A4%AA%E7%9F%AD"},
+                      {"ts", kTs},          {"androidid", "A"}};
     const std::set<std::string> feedbackNames = {"app", "ts", "type", "userid", "uuid"};
     EXPECT_EQ(str(post("saveFeedBack", feedback, feedbackNames), "code"), "fail");
-    feedback[5].second = "%E8%BF%99%E4%B8%AA%E6%B8%B8%E6%88%8F%E5%BE%88%E5%A5%BD%E7%8E%A9%E5%B0%B1%E6%98%AF%E5%85%B3%E5%8D%A1%E5%A4%AA%E9%9A%BE";
+    feedback[5].second =
+        "%E8%BF%99%E4%B8%AA%E6%B8%B8%E6%88%8F%E5%BE%88%E5%A5%BD%E7%8E%A9%E5%B0%B1%E6%98%AF%E5%85%B3%E5%8D%A1%"
+        "E5%A4%AA%E9%9A%BE";
     EXPECT_EQ(str(post("saveFeedBack", feedback, feedbackNames), "code"), "success");
 
     // A cancelled account is gone: the device's next visit starts a new one.
     ASSERT_EQ(str(coinEvent(p, 500), "code"), "success");
-    auto cancelled = get("cancelAccount",
-                         {{"app", "501"}, {"uuid", p.uuid}, {"type", "2"}, {"androidid", "A"}, {"userid", p.userid}},
-                         kAppTypeUuid);
+    auto cancelled =
+        get("cancelAccount",
+            {{"app", "501"}, {"uuid", p.uuid}, {"type", "2"}, {"androidid", "A"}, {"userid", p.userid}},
+            kAppTypeUuid);
     EXPECT_EQ(str(cancelled, "code"), "success");
     auto again = account(p.uuid);
     const auto& fresh = again["userinfo"];
@@ -773,8 +814,8 @@ TEST(DevServerStartTest, RunsWithoutHttpsAndAnswersToItsOwnSigningKey) {
     auto withDefault = c.Get(("/mervabase/saveUserInfo/?" + formText(pairs, kAppTypeUuid).substr(1)).c_str());
     ASSERT_TRUE(withDefault);
     EXPECT_EQ(str(parse(withDefault->body), "code"), "fail");
-    auto withSetting =
-        c.Get(("/mervabase/saveUserInfo/?" + formText(pairs, kAppTypeUuid, options.signKey).substr(1)).c_str());
+    auto withSetting = c.Get(
+        ("/mervabase/saveUserInfo/?" + formText(pairs, kAppTypeUuid, options.signKey).substr(1)).c_str());
     ASSERT_TRUE(withSetting);
     EXPECT_EQ(str(parse(withSetting->body), "code"), "success");
 

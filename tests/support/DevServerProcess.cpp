@@ -38,10 +38,23 @@ DevServerProcess::DevServerProcess(Options options) {
         return;
     }
 
-    std::vector<std::string> args = {options.binary,    "--api-port",   "0",          "--pictures-port", "0",
-                                     "--pages-port",    "0",            "--wx-port",  "0",
-                                     "--db",            dir_.path() + "state.db",     "--media",         mediaDir_,
-                                     "--ready-file",    readyFile,      "--fixed-time", std::to_string(options.fixedTime)};
+    std::vector<std::string> args = {options.binary,
+                                     "--api-port",
+                                     "0",
+                                     "--pictures-port",
+                                     "0",
+                                     "--pages-port",
+                                     "0",
+                                     "--wx-port",
+                                     "0",
+                                     "--db",
+                                     dir_.path() + "state.db",
+                                     "--media",
+                                     mediaDir_,
+                                     "--ready-file",
+                                     readyFile,
+                                     "--fixed-time",
+                                     std::to_string(options.fixedTime)};
     if (!options.certFile.empty()) {
         args.insert(args.end(), {"--cert", options.certFile, "--key", options.keyFile});
     }
@@ -97,14 +110,18 @@ DevServerProcess::DevServerProcess(Options options) {
     error_ = "the server did not get ready:\n" + output();
 }
 
-DevServerProcess::~DevServerProcess() { stop(); }
+DevServerProcess::~DevServerProcess() {
+    stop();
+}
 
 int DevServerProcess::port(const std::string& name) const {
     auto it = ports_.find(name);
     return it == ports_.end() ? 0 : it->second;
 }
 
-std::string DevServerProcess::output() const { return readFile(logFile_); }
+std::string DevServerProcess::output() const {
+    return readFile(logFile_);
+}
 
 bool DevServerProcess::stop() {
     if (pid_ <= 0) return false;

@@ -20,7 +20,7 @@ public:
         std::string binary;    // path of the built zqfz-devserver
         std::string certFile;  // with keyFile: WeChat's HTTPS listener runs
         std::string keyFile;
-        std::string signKey;   // empty: the server's development default
+        std::string signKey;  // empty: the server's development default
         std::string weChatAppId;
         std::string weChatAppSecret;
         // The server's clock is pinned so that "today" does not depend on when

@@ -7,8 +7,8 @@
 namespace testsupport {
 
 // A throwaway certificate authority and a server certificate it signed for
-// 127.0.0.1 and localhost, made with the openssl command line in a temporary
-// folder. Lets HTTPS tests keep certificate verification on.
+// 127.0.0.1 and localhost, made by tools/devserver/make-dev-cert in a
+// temporary folder. Lets HTTPS tests keep certificate verification on.
 class TestCertificates {
 public:
     TestCertificates();

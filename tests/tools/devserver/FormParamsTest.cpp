@@ -1,6 +1,6 @@
-#include "FormParams.h"
-
 #include <gtest/gtest.h>
+
+#include "FormParams.h"
 
 using devserver::FormParams;
 
@@ -38,7 +38,7 @@ TEST(FormParamsTest, DecodesPercentEscapesLeniently) {
         const char* out;
     };
     const Case cases[] = {
-        {"a%20b", "a b"}, {"a+b", "a b"},     {"100%", "100%"}, {"%zz", "%zz"},
+        {"a%20b", "a b"}, {"a+b", "a b"},      {"100%", "100%"}, {"%zz", "%zz"},
         {"%4", "%4"},     {"%e4%B8%AD", "中"}, {"", ""},
     };
     for (const auto& c : cases) {
@@ -55,10 +55,18 @@ TEST(FormParamsTest, ReadsOnlyWhole32BitIntegers) {
         int32_t value;
     };
     const Case cases[] = {
-        {"0", true, 0},           {"-300", true, -300},        {"+5", true, 5},
-        {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
-        {"12ab", false, 0},       {"1.5", false, 0},           {"", false, 0},
-        {"-", false, 0},          {" 1", false, 0},            {"99999999999999999999", false, 0},
+        {"0", true, 0},
+        {"-300", true, -300},
+        {"+5", true, 5},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"12ab", false, 0},
+        {"1.5", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {" 1", false, 0},
+        {"99999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

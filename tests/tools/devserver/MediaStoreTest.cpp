@@ -1,11 +1,10 @@
-#include "MediaStore.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "MediaStore.h"
 #include "support/TempDir.h"
 
 using devserver::MediaStore;
@@ -18,9 +17,9 @@ TEST(MediaStoreTest, RefusesPathsThatCouldLeaveTheFolder) {
         bool safe;
     };
     const Case cases[] = {
-        {"pic/a.png", true},   {"a.mp3", true},        {"x/y/z.jpg", true},     {"..", false},
-        {"../a.png", false},   {"pic/../a.png", false}, {"pic/..", false},       {"./a.png", false},
-        {"/etc/passwd", false}, {"pic//a.png", false},  {"pic\\..\\a", false},   {"", false},
+        {"pic/a.png", true},    {"a.mp3", true},         {"x/y/z.jpg", true},   {"..", false},
+        {"../a.png", false},    {"pic/../a.png", false}, {"pic/..", false},     {"./a.png", false},
+        {"/etc/passwd", false}, {"pic//a.png", false},   {"pic\\..\\a", false}, {"", false},
         {"pic/", false},
     };
     for (const auto& c : cases) {

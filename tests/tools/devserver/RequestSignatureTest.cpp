@@ -1,6 +1,6 @@
-#include "RequestSignature.h"
-
 #include <gtest/gtest.h>
+
+#include "RequestSignature.h"
 
 using devserver::RequestSignature;
 
@@ -41,7 +41,8 @@ TEST(RequestSignatureTest, SignsTheLinkTextFollowedByTheKeyDigest) {
 TEST(RequestSignatureTest, Md5MatchesRfc1321) {
     EXPECT_EQ(RequestSignature::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(RequestSignature::md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(RequestSignature::md5Hex("智趣方舟"), RequestSignature::md5Hex("\xe6\x99\xba\xe8\xb6\xa3\xe6\x96\xb9\xe8\x88\x9f"));
+    EXPECT_EQ(RequestSignature::md5Hex("智趣方舟"),
+              RequestSignature::md5Hex("\xe6\x99\xba\xe8\xb6\xa3\xe6\x96\xb9\xe8\x88\x9f"));
 }
 
 TEST(RequestSignatureTest, AnEmptyKeyAddsOnlyTheSeparator) {

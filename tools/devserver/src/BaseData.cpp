@@ -51,8 +51,9 @@ bool BaseData::load(const std::string& path, std::string& error) {
     std::string body = text.str();
     doc_.Parse(body.c_str(), body.size());
     if (doc_.HasParseError()) {
-        error = "base data file " + path + " is not JSON: " + rapidjson::GetParseError_En(doc_.GetParseError()) +
-                " at offset " + std::to_string(doc_.GetErrorOffset());
+        error = "base data file " + path +
+                " is not JSON: " + rapidjson::GetParseError_En(doc_.GetParseError()) + " at offset " +
+                std::to_string(doc_.GetErrorOffset());
         return false;
     }
     if (!check(error)) {
@@ -122,7 +123,8 @@ bool BaseData::check(std::string& error) {
                 cashMode = true;
         }
     }
-    if (!cashMode) ServerLog::line("base data has no params_config row with open_cash=1: cash mode stays off");
+    if (!cashMode)
+        ServerLog::line("base data has no params_config row with open_cash=1: cash mode stays off");
     return true;
 }
 
@@ -143,7 +145,8 @@ std::string BaseData::answer(const std::vector<int32_t>& usedPrices,
     for (auto it = doc_.MemberBegin(); it != doc_.MemberEnd(); ++it) {
         std::string name(it->name.GetString(), it->name.GetStringLength());
         // These belong to the player or to the answer, not to the file.
-        if (name == "code" || name == "errMsg" || name == "cashpricelist" || name == "userlevellist") continue;
+        if (name == "code" || name == "errMsg" || name == "cashpricelist" || name == "userlevellist")
+            continue;
         json.key(name.c_str());
         it->value.Accept(json.raw());
     }

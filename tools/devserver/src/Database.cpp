@@ -11,7 +11,8 @@ Database::~Database() {
 }
 
 bool Database::open(const std::string& path, std::string& error) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";
         if (db_) sqlite3_close(db_);
@@ -34,8 +35,12 @@ bool Database::exec(const char* sql) {
     return true;
 }
 
-int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int Database::changes() const {
+    return db_ ? sqlite3_changes(db_) : 0;
+}
 
-std::string Database::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
+std::string Database::lastError() const {
+    return db_ ? sqlite3_errmsg(db_) : "no database";
+}
 
 }  // namespace devserver

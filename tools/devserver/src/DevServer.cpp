@@ -55,7 +55,9 @@ DevServer::DevServer(DevServerSettings settings)
     : settings_(std::move(settings)),
       clock_(settings_.fixedTime ? ServerClock(settings_.fixedTimeSeconds) : ServerClock()) {}
 
-DevServer::~DevServer() { stop(); }
+DevServer::~DevServer() {
+    stop();
+}
 
 bool DevServer::openState(std::string& error) {
     if (settings_.dbPath != ":memory:") {
@@ -99,7 +101,8 @@ bool DevServer::start(std::string& error) {
     if (!baseData_.load(settings_.baseDataFile, error)) return false;
     std::error_code ec;
     if (!fs::is_directory(settings_.mediaDir, ec))
-        ServerLog::line("media folder " + settings_.mediaDir + " does not exist: the picture store serves nothing");
+        ServerLog::line("media folder " + settings_.mediaDir +
+                        " does not exist: the picture store serves nothing");
     media_ = std::make_unique<MediaStore>(settings_.mediaDir);
     api_ = std::make_unique<GameApi>(*store_, baseData_, *weChat_, clock_, settings_.signKey);
 
@@ -110,7 +113,8 @@ bool DevServer::start(std::string& error) {
     servers_.push_back(std::make_unique<httplib::Server>());
     pagesServer_ = servers_.back().get();
     if (settings_.weChatEnabled()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(settings_.certFile.c_str(), settings_.keyFile.c_str());
+        auto ssl =
+            std::make_unique<httplib::SSLServer>(settings_.certFile.c_str(), settings_.keyFile.c_str());
         if (!ssl->is_valid()) {
             error = "cannot load the certificate or key for the WeChat listener";
             return false;
@@ -125,7 +129,8 @@ bool DevServer::start(std::string& error) {
         (weChatServer_ && !bindListener(*weChatServer_, "wechat", settings_.weChatPort, error)))
         return false;
 
-    std::string headBase = "http://" + std::string(kHost) + ":" + std::to_string(listeners_[0].port) + "/dev/head/";
+    std::string headBase =
+        "http://" + std::string(kHost) + ":" + std::to_string(listeners_[0].port) + "/dev/head/";
     api_->setHeadImageBase(headBase);
     weChat_->setHeadImageBase(headBase);
 
@@ -198,29 +203,32 @@ void DevServer::routeApi() {
         std::string code;
         if (!weChat_->issueCode(user, code)) {
             res.status = 400;
-            res.set_content("{\"errcode\":40003,\"errmsg\":\"user must be 1 to 32 of A-Z a-z 0-9 _ -\"}", kJson);
+            res.set_content("{\"errcode\":40003,\"errmsg\":\"user must be 1 to 32 of A-Z a-z 0-9 _ -\"}",
+                            kJson);
         } else {
             std::ostringstream body;
-            body << "{\"code\":\"" << code << "\",\"expires_in\":" << WeChatService::kCodeLifetime << ",\"user\":\""
-                 << user << "\"}";
+            body << "{\"code\":\"" << code << "\",\"expires_in\":" << WeChatService::kCodeLifetime
+                 << ",\"user\":\"" << user << "\"}";
             res.set_content(body.str(), kJson);
         }
         logRequest("api", "dev/wxcode", res.status);
     });
 
-    apiServer_->Get(R"(/dev/head/([A-Za-z0-9_-]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string id = req.matches[1];
-        std::string path;
-        if (HeadImage::validId(id) && media_->resolve("head/" + id + ".png", path) == MediaStore::Lookup::Found) {
-            std::ifstream in(path, std::ios::binary);
-            std::ostringstream data;
-            data << in.rdbuf();
-            res.set_content(data.str(), "image/png");
-        } else {
-            res.set_content(HeadImage::png(id), "image/png");
-        }
-        logRequest("api", "dev/head", res.status);
-    });
+    apiServer_->Get(R"(/dev/head/([A-Za-z0-9_-]+)\.png)",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        std::string id = req.matches[1];
+                        std::string path;
+                        if (HeadImage::validId(id) &&
+                            media_->resolve("head/" + id + ".png", path) == MediaStore::Lookup::Found) {
+                            std::ifstream in(path, std::ios::binary);
+                            std::ostringstream data;
+                            data << in.rdbuf();
+                            res.set_content(data.str(), "image/png");
+                        } else {
+                            res.set_content(HeadImage::png(id), "image/png");
+                        }
+                        logRequest("api", "dev/head", res.status);
+                    });
 }
 
 void DevServer::routePictures() {
@@ -259,10 +267,11 @@ void DevServer::routePages() {
 }
 
 void DevServer::routeWeChat() {
-    weChatServer_->Get("/sns/oauth2/access_token", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(weChat_->accessToken(queryOf(req)), kJson);
-        logRequest("wechat", "sns/oauth2/access_token", res.status);
-    });
+    weChatServer_->Get("/sns/oauth2/access_token",
+                       [this](const httplib::Request& req, httplib::Response& res) {
+                           res.set_content(weChat_->accessToken(queryOf(req)), kJson);
+                           logRequest("wechat", "sns/oauth2/access_token", res.status);
+                       });
     weChatServer_->Get("/sns/userinfo", [this](const httplib::Request& req, httplib::Response& res) {
         res.set_content(weChat_->userInfo(queryOf(req)), kJson);
         logRequest("wechat", "sns/userinfo", res.status);

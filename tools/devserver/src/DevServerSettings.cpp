@@ -1,7 +1,11 @@
 #include "DevServerSettings.h"
 
+#include <rapidjson/document.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "FormParams.h"
 
@@ -19,6 +23,22 @@ bool parsePort(const std::string& text, int& out) {
 void fromEnv(const char* name, std::string& out) {
     const char* v = std::getenv(name);
     if (v && *v) out = v;
+}
+
+std::string trimmed(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = text.find_last_not_of(" \t\r");
+    return text.substr(b, e - b + 1);
+}
+
+void applySetting(const std::string& name, const std::string& value, DevServerSettings& out) {
+    if (name == "sign_key")
+        out.signKey = value;
+    else if (name == "wx_app_id")
+        out.weChatAppId = value;
+    else if (name == "wx_app_secret")
+        out.weChatAppSecret = value;
 }
 
 }  // namespace
@@ -44,6 +64,7 @@ std::string DevServerSettings::usage() {
            "  --media DIR         folder the picture store serves (default: the build's media folder)\n"
            "  --basedata FILE     base-data JSON (default: tools/devserver/basedata.json)\n"
            "  --ready-file FILE   written with name=port lines once every listener is up\n"
+           "  --settings FILE     settings file with sign_key, wx_app_id, wx_app_secret\n"
            "  --sign-key KEY      request-signing key (or ZQFZ_SIGN_KEY)\n"
            "  --wx-app-id ID      WeChat application id (or ZQFZ_WX_APP_ID)\n"
            "  --wx-app-secret S   WeChat application secret (or ZQFZ_WX_APP_SECRET)\n"
@@ -51,7 +72,43 @@ std::string DevServerSettings::usage() {
            "Every listener binds 127.0.0.1 only.\n";
 }
 
+bool DevServerSettings::readSettingsFile(const std::string& path, DevServerSettings& out,
+                                         std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the settings file " + path;
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    if (trimmed(text).rfind('{', 0) == 0) {
+        rapidjson::Document doc;
+        doc.Parse(text.c_str(), text.size());
+        if (doc.HasParseError() || !doc.IsObject()) {
+            error = "the settings file " + path + " is not a JSON object";
+            return false;
+        }
+        for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it)
+            if (it->value.IsString()) applySetting(it->name.GetString(), it->value.GetString(), out);
+        return true;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = trimmed(line);
+        if (line.empty() || line[0] == '#') continue;
+        size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            applySetting(trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1)), out);
+    }
+    return true;
+}
+
 bool DevServerSettings::parse(int argc, char** argv, DevServerSettings& out, std::string& error) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--settings" && !readSettingsFile(argv[i + 1], out, error)) return false;
+    }
     fromEnv("ZQFZ_SIGN_KEY", out.signKey);
     fromEnv("ZQFZ_WX_APP_ID", out.weChatAppId);
     fromEnv("ZQFZ_WX_APP_SECRET", out.weChatAppSecret);
@@ -95,6 +152,8 @@ bool DevServerSettings::parse(int argc, char** argv, DevServerSettings& out, std
             out.baseDataFile = value;
         else if (arg == "--ready-file")
             out.readyFile = value;
+        else if (arg == "--settings")
+            continue;  // read before the environment
         else if (arg == "--sign-key")
             out.signKey = value;
         else if (arg == "--wx-app-id")

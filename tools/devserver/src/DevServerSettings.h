@@ -14,7 +14,7 @@ struct DevServerSettings {
     int weChatPort = 8443;
     std::string certFile;  // PEM; WeChat's HTTPS listener runs only with both
     std::string keyFile;
-    std::string dbPath;    // ":memory:" keeps nothing
+    std::string dbPath;  // ":memory:" keeps nothing
     std::string mediaDir;
     std::string baseDataFile;
     std::string readyFile;
@@ -28,9 +28,13 @@ struct DevServerSettings {
 
     bool weChatEnabled() const { return !certFile.empty() && !keyFile.empty(); }
 
-    // Reads the environment first (ZQFZ_SIGN_KEY, ZQFZ_WX_APP_ID, ZQFZ_WX_APP_SECRET),
-    // then the arguments; false with a message on a bad argument.
+    // Later sources win: the defaults, the settings file of --settings, the
+    // environment (ZQFZ_SIGN_KEY, ZQFZ_WX_APP_ID, ZQFZ_WX_APP_SECRET), the other
+    // arguments. False with a message on a bad argument.
     static bool parse(int argc, char** argv, DevServerSettings& out, std::string& error);
+    // Reads sign_key, wx_app_id and wx_app_secret from a settings file: a flat
+    // JSON object of texts, or name=value lines ("#" starts a comment).
+    static bool readSettingsFile(const std::string& path, DevServerSettings& out, std::string& error);
     static std::string usage();
     static std::string defaultDbPath();
 };

@@ -36,7 +36,9 @@ std::string FormParams::raw(const std::string& name) const {
     return it == raw_.end() ? "" : it->second;
 }
 
-std::string FormParams::value(const std::string& name) const { return percentDecode(raw(name), true); }
+std::string FormParams::value(const std::string& name) const {
+    return percentDecode(raw(name), true);
+}
 
 bool FormParams::intValue(const std::string& name, int32_t& out) const {
     auto it = raw_.find(name);

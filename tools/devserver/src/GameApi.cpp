@@ -33,7 +33,9 @@ ApiAnswer fail(const std::string& message, int status = 200) {
     return {status, json.text(), "fail: " + message};
 }
 
-ApiAnswer verdict(const Outcome& outcome) { return outcome.ok ? success() : fail(outcome.errMsg); }
+ApiAnswer verdict(const Outcome& outcome) {
+    return outcome.ok ? success() : fail(outcome.errMsg);
+}
 
 // "张三" becomes "张**": the ticker shows who, roughly.
 std::string masked(const std::string& name) {
@@ -63,11 +65,14 @@ const std::map<std::string, GameApi::Operation>& GameApi::operations() {
         {"saveUserCataAllPsss", {{"app", "type", "userid", "uuid"}, &GameApi::saveUserCataAllPsss}},
         {"saveUserAllPsss", {{"app", "type", "userid", "uuid"}, &GameApi::saveUserAllPsss}},
         {"saveGoldCoin",
-         {{"app", "event_id", "goldcoin", "levelid", "leveltype", "ts", "userid", "uuid"}, &GameApi::saveGoldCoin}},
+         {{"app", "event_id", "goldcoin", "levelid", "leveltype", "ts", "userid", "uuid"},
+          &GameApi::saveGoldCoin}},
         {"saveSignin",
-         {{"app", "last_signin_timer", "signin_value", "ts", "type", "userid", "uuid"}, &GameApi::saveSignin}},
+         {{"app", "last_signin_timer", "signin_value", "ts", "type", "userid", "uuid"},
+          &GameApi::saveSignin}},
         {"applyCash",
-         {{"app", "is_new", "price", "ts", "userid", "uuid", "wx_openid", "wx_unionid"}, &GameApi::applyCash}},
+         {{"app", "is_new", "price", "ts", "userid", "uuid", "wx_openid", "wx_unionid"},
+          &GameApi::applyCash}},
         {"saveInvitationV2",
          {{"app", "invitation_code", "ts", "type", "userid", "uuid"}, &GameApi::saveInvitationV2}},
         {"saveFeedBack", {{"app", "ts", "type", "userid", "uuid"}, &GameApi::saveFeedBack}},
@@ -78,8 +83,7 @@ const std::map<std::string, GameApi::Operation>& GameApi::operations() {
         {"getFriendIncome", {{"app", "userid", "uuid"}, &GameApi::getFriendIncome}},
         {"getFriendRecord", {{"app", "userid", "uuid"}, &GameApi::getFriendRecord}},
         {"getFriendGoldCoinRecord", {{"app", "userid", "uuid"}, &GameApi::getFriendGoldCoinRecord}},
-        {"bindWxUser",
-         {{"app", "type", "userid", "uuid", "wx_openid", "wx_unionid"}, &GameApi::bindWxUser}},
+        {"bindWxUser", {{"app", "type", "userid", "uuid", "wx_openid", "wx_unionid"}, &GameApi::bindWxUser}},
     };
     return ops;
 }
@@ -350,7 +354,9 @@ ApiAnswer GameApi::getCashNotice(const FormParams& p, const std::string&) {
     json.key("cashlist").beginArray();
     auto recent = store_.recentCashApplications(20);
     for (const auto& c : recent)
-        json.beginObject().field("notice_text", "恭喜" + masked(c.wx_nickname) + "成功提现" + c.price_name).endObject();
+        json.beginObject()
+            .field("notice_text", "恭喜" + masked(c.wx_nickname) + "成功提现" + c.price_name)
+            .endObject();
     if (recent.empty()) json.beginObject().field("notice_text", "开发服务器：暂无提现公告").endObject();
     json.endArray().endObject();
     return {200, json.text(), "success"};

@@ -123,7 +123,9 @@ const char* const kAccountColumns =
 constexpr int32_t kAppNumber = 501;
 constexpr int kMaxLevel = 1000000;
 
-int32_t toInt32(int64_t v) { return static_cast<int32_t>(v); }
+int32_t toInt32(int64_t v) {
+    return static_cast<int32_t>(v);
+}
 
 int64_t utf8Length(const std::string& text) {
     int64_t n = 0;
@@ -134,7 +136,8 @@ int64_t utf8Length(const std::string& text) {
 
 }  // namespace
 
-GameStore::GameStore(Database& db, const ServerClock& clock) : db_(db), clock_(clock), random_(std::random_device{}()) {}
+GameStore::GameStore(Database& db, const ServerClock& clock)
+    : db_(db), clock_(clock), random_(std::random_device{}()) {}
 
 bool GameStore::createSchema() {
     auto guard = db_.lock();
@@ -194,9 +197,10 @@ bool GameStore::registerDevice(const DeviceVisit& visit, Account& out, bool& cre
         if (!next.next()) return false;
         int64_t userid = next.integer(0);
         std::string now = ServerClock::dateTime(clock_.now());
-        Statement insert(db_,
-                         "insert into accounts(userid, uuid, androidid, invitation_code, created_at, lastupd_time) "
-                         "values(?, ?, ?, ?, ?, ?)");
+        Statement insert(
+            db_,
+            "insert into accounts(userid, uuid, androidid, invitation_code, created_at, lastupd_time) "
+            "values(?, ?, ?, ?, ?, ?)");
         insert.bind(1, userid).bind(2, visit.uuid).bind(3, visit.androidid).bind(4, newInvitationCode());
         insert.bind(5, now).bind(6, now);
         if (!insert.run()) return false;
@@ -205,9 +209,10 @@ bool GameStore::registerDevice(const DeviceVisit& visit, Account& out, bool& cre
     }
     // The device may have got further than the server knows (an answer lost on
     // the way); progress only ever rises here.
-    int32_t jl = visit.jl_levelid > out.jl_levelid && visit.jl_levelid <= kMaxLevel ? visit.jl_levelid : out.jl_levelid;
-    int32_t cai =
-        visit.cai_levelid > out.cai_levelid && visit.cai_levelid <= kMaxLevel ? visit.cai_levelid : out.cai_levelid;
+    int32_t jl = visit.jl_levelid > out.jl_levelid && visit.jl_levelid <= kMaxLevel ? visit.jl_levelid
+                                                                                    : out.jl_levelid;
+    int32_t cai = visit.cai_levelid > out.cai_levelid && visit.cai_levelid <= kMaxLevel ? visit.cai_levelid
+                                                                                        : out.cai_levelid;
     Statement update(db_,
                      "update accounts set jl_levelid = ?, cai_levelid = ?, androidid = ?, app_version = ?, "
                      "mobile_type = ?, ip = ?, lastupd_time = ? where userid = ?");
@@ -249,7 +254,9 @@ bool GameStore::credit(int64_t userid, int64_t amount) {
 }
 
 void GameStore::payInviter(int64_t friendUserid, int32_t goldcoin, const FriendRules& rules) {
-    Statement q(db_, "select id, userid, active_status, earned_goldcoin from friends where friend_userid = ? and status = 1");
+    Statement q(db_,
+                "select id, userid, active_status, earned_goldcoin from friends where friend_userid = ? and "
+                "status = 1");
     q.bind(1, friendUserid);
     if (!q.next()) return;
     int64_t row = q.integer(0);
@@ -269,8 +276,8 @@ void GameStore::payInviter(int64_t friendUserid, int32_t goldcoin, const FriendR
         update.run();
         if (earned < rules.activeNeedGoldcoin) return;
         pay = rules.activeGoldcoin > 0 ? rules.activeGoldcoin : 0;
-        Statement activate(db_,
-                           "update friends set active_status = 1, active_time = ?, active_goldcoin = ? where id = ?");
+        Statement activate(
+            db_, "update friends set active_status = 1, active_time = ?, active_goldcoin = ? where id = ?");
         activate.bind(1, nowText).bind(2, pay).bind(3, row);
         activate.run();
         friendEvent = kFriendEventActivated;
@@ -278,11 +285,13 @@ void GameStore::payInviter(int64_t friendUserid, int32_t goldcoin, const FriendR
         own.event_id = kEventFriendActivated;
         own.event_name = "邀请好友激活奖励";
     } else {
-        pay = static_cast<int64_t>(goldcoin) * (rules.contributionPercent > 0 ? rules.contributionPercent : 0) / 100;
+        pay = static_cast<int64_t>(goldcoin) *
+              (rules.contributionPercent > 0 ? rules.contributionPercent : 0) / 100;
         if (pay <= 0) return;
-        Statement update(db_,
-                         "update friends set earned_goldcoin = ?, contribution_goldcoin = contribution_goldcoin + ?, "
-                         "lastupd_time = ? where id = ?");
+        Statement update(
+            db_,
+            "update friends set earned_goldcoin = ?, contribution_goldcoin = contribution_goldcoin + ?, "
+            "lastupd_time = ? where id = ?");
         update.bind(1, earned).bind(2, pay).bind(3, nowText).bind(4, row);
         update.run();
         friendEvent = kFriendEventContribution;
@@ -301,7 +310,8 @@ void GameStore::payInviter(int64_t friendUserid, int32_t goldcoin, const FriendR
     insert.run();
 }
 
-Outcome GameStore::addCoinEvent(int64_t userid, const CoinEvent& event, const FriendRules& rules, int64_t& balance) {
+Outcome GameStore::addCoinEvent(int64_t userid, const CoinEvent& event, const FriendRules& rules,
+                                int64_t& balance) {
     auto guard = db_.lock();
     Transaction tx(db_);
     Statement q(db_, "select goldcoin from accounts where userid = ? and status = 1");
@@ -327,8 +337,8 @@ Outcome GameStore::saveSignin(int64_t userid, int32_t day, const std::string& da
     Statement seen(db_, "select 1 from signins where userid = ? and last_signin_timer = ?");
     seen.bind(1, userid).bind(2, date);
     if (seen.next()) return Outcome::refused("您已经签到过!");
-    Statement insert(db_,
-                     "insert into signins(userid, signin_value, last_signin_timer, created_at) values(?, ?, ?, ?)");
+    Statement insert(
+        db_, "insert into signins(userid, signin_value, last_signin_timer, created_at) values(?, ?, ?, ?)");
     insert.bind(1, userid).bind(2, day).bind(3, date).bind(4, ServerClock::dateTime(clock_.now()));
     return insert.run() ? Outcome::success() : Outcome::refused("服务器繁忙，请稍后再试");
 }
@@ -339,11 +349,12 @@ Outcome GameStore::saveCategoryLevel(int64_t userid, const std::string& category
     auto guard = db_.lock();
     // The quiz reports its current level; after a replay it starts again at 1,
     // so the last report wins rather than the highest.
-    Statement upsert(db_,
-                     "insert into category_levels(userid, level_category, level_categoryid, levelid, lastupd_time) "
-                     "values(?, ?, ?, ?, ?) on conflict(userid, level_category) do update set "
-                     "level_categoryid = excluded.level_categoryid, levelid = excluded.levelid, "
-                     "lastupd_time = excluded.lastupd_time");
+    Statement upsert(
+        db_,
+        "insert into category_levels(userid, level_category, level_categoryid, levelid, lastupd_time) "
+        "values(?, ?, ?, ?, ?) on conflict(userid, level_category) do update set "
+        "level_categoryid = excluded.level_categoryid, levelid = excluded.levelid, "
+        "lastupd_time = excluded.lastupd_time");
     upsert.bind(1, userid).bind(2, category).bind(3, categoryId).bind(4, level);
     upsert.bind(5, ServerClock::dateTime(clock_.now()));
     return upsert.run() ? Outcome::success() : Outcome::refused("服务器繁忙，请稍后再试");
@@ -352,24 +363,27 @@ Outcome GameStore::saveCategoryLevel(int64_t userid, const std::string& category
 Outcome GameStore::saveCategoryAllPass(int64_t userid, const std::string& category, int32_t lastLevel) {
     if (category.empty() || lastLevel < 1 || lastLevel > kMaxLevel) return Outcome::refused("参数错误");
     auto guard = db_.lock();
-    Statement upsert(db_,
-                     "insert into category_levels(userid, level_category, levelid, is_allpass, allpass_levelid, "
-                     "lastupd_time) values(?, ?, 1, 1, ?, ?) on conflict(userid, level_category) do update set "
-                     "levelid = 1, is_allpass = 1, allpass_levelid = excluded.allpass_levelid, "
-                     "lastupd_time = excluded.lastupd_time");
+    Statement upsert(
+        db_,
+        "insert into category_levels(userid, level_category, levelid, is_allpass, allpass_levelid, "
+        "lastupd_time) values(?, ?, 1, 1, ?, ?) on conflict(userid, level_category) do update set "
+        "levelid = 1, is_allpass = 1, allpass_levelid = excluded.allpass_levelid, "
+        "lastupd_time = excluded.lastupd_time");
     upsert.bind(1, userid).bind(2, category).bind(3, lastLevel).bind(4, ServerClock::dateTime(clock_.now()));
     return upsert.run() ? Outcome::success() : Outcome::refused("服务器繁忙，请稍后再试");
 }
 
 Outcome GameStore::saveAllPass(int64_t userid, int32_t mode, int32_t lastLevel) {
-    if ((mode != 1 && mode != 2) || lastLevel < 1 || lastLevel > kMaxLevel) return Outcome::refused("参数错误");
+    if ((mode != 1 && mode != 2) || lastLevel < 1 || lastLevel > kMaxLevel)
+        return Outcome::refused("参数错误");
     auto guard = db_.lock();
     // The game replays from level 1 after this, and the account answer only
     // ever raises its level: so the server's level starts again at 1 too.
-    Statement update(db_, mode == 1 ? "update accounts set jl_is_allpass = 1, jl_levelid_max = ?, jl_levelid = 1 "
-                                      "where userid = ? and status = 1"
-                                    : "update accounts set cai_is_allpass = 1, cai_levelid_max = ?, cai_levelid = 1 "
-                                      "where userid = ? and status = 1");
+    Statement update(
+        db_, mode == 1 ? "update accounts set jl_is_allpass = 1, jl_levelid_max = ?, jl_levelid = 1 "
+                         "where userid = ? and status = 1"
+                       : "update accounts set cai_is_allpass = 1, cai_levelid_max = ?, cai_levelid = 1 "
+                         "where userid = ? and status = 1");
     update.bind(1, lastLevel).bind(2, userid);
     return update.run() ? Outcome::success() : Outcome::refused("服务器繁忙，请稍后再试");
 }
@@ -389,11 +403,15 @@ Outcome GameStore::applyCash(const Account& account, const CashTier& tier) {
     if (balance < tier.goldcoin) return Outcome::refused("金币没有到达可以提现的金额！");
     Statement update(db_, "update accounts set goldcoin = ? where userid = ?");
     update.bind(1, balance - tier.goldcoin).bind(2, account.userid);
-    Statement insert(db_,
-                     "insert into cash_applications(userid, uuid, wx_openid, wx_nickname, app, cash_config_id, "
-                     "price, price_name, price_descr, goldcoin, is_new, created_at, status, status_name) "
-                     "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '审核中')");
-    insert.bind(1, account.userid).bind(2, account.uuid).bind(3, account.wx_openid).bind(4, account.wx_nickname);
+    Statement insert(
+        db_,
+        "insert into cash_applications(userid, uuid, wx_openid, wx_nickname, app, cash_config_id, "
+        "price, price_name, price_descr, goldcoin, is_new, created_at, status, status_name) "
+        "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '审核中')");
+    insert.bind(1, account.userid)
+        .bind(2, account.uuid)
+        .bind(3, account.wx_openid)
+        .bind(4, account.wx_nickname);
     insert.bind(5, kAppNumber).bind(6, tier.id).bind(7, tier.price).bind(8, tier.price_name);
     insert.bind(9, tier.price_descr).bind(10, tier.goldcoin).bind(11, tier.is_new);
     insert.bind(12, ServerClock::dateTime(clock_.now()));
@@ -430,7 +448,8 @@ Outcome GameStore::saveInvitation(const Account& invitee, const std::string& cod
     reward.goldcoin = kInvitationReward;
     reward.event_id = kEventInvitationCode;
     reward.event_name = "填写邀请码奖励";
-    if (!insertCoinEvent(invitee.userid, reward) || !tx.commit()) return Outcome::refused("服务器繁忙，请稍后再试");
+    if (!insertCoinEvent(invitee.userid, reward) || !tx.commit())
+        return Outcome::refused("服务器繁忙，请稍后再试");
     return Outcome::success();
 }
 
@@ -462,7 +481,10 @@ Outcome GameStore::bindWeChat(int64_t userid, const WeChatProfile& profile) {
                      "update accounts set wx_openid = ?, wx_unionid = ?, wx_nickname = ?, wx_avatarurl = ?, "
                      "wx_gender = ?, wx_country = ?, wx_province = ?, wx_city = ?, lastupd_time = ? "
                      "where userid = ? and status = 1");
-    update.bind(1, profile.openid).bind(2, profile.unionid).bind(3, profile.nickname).bind(4, profile.headimgurl);
+    update.bind(1, profile.openid)
+        .bind(2, profile.unionid)
+        .bind(3, profile.nickname)
+        .bind(4, profile.headimgurl);
     update.bind(5, profile.sex).bind(6, profile.country).bind(7, profile.province).bind(8, profile.city);
     update.bind(9, ServerClock::dateTime(clock_.now())).bind(10, userid);
     return update.run() ? Outcome::success() : Outcome::refused("服务器繁忙，请稍后再试");
@@ -490,7 +512,9 @@ std::vector<CoinEvent> GameStore::coinEvents(int64_t userid, int limit) {
 
 int64_t GameStore::earnedOn(int64_t userid, const std::string& day) {
     auto guard = db_.lock();
-    Statement q(db_, "select coalesce(sum(goldcoin), 0) from coin_events where userid = ? and day = ? and goldcoin > 0");
+    Statement q(
+        db_,
+        "select coalesce(sum(goldcoin), 0) from coin_events where userid = ? and day = ? and goldcoin > 0");
     q.bind(1, userid).bind(2, day);
     return q.next() ? q.integer(0) : 0;
 }
@@ -498,7 +522,8 @@ int64_t GameStore::earnedOn(int64_t userid, const std::string& day) {
 namespace {
 
 const char* const kCashColumns =
-    "select userid, uuid, wx_openid, wx_nickname, app, cash_config_id, price, price_name, price_descr, goldcoin, "
+    "select userid, uuid, wx_openid, wx_nickname, app, cash_config_id, price, price_name, price_descr, "
+    "goldcoin, "
     "is_new, created_at, status, status_name, audit_time from cash_applications ";
 
 CashApplication readCash(const Statement& q) {
@@ -543,7 +568,8 @@ std::vector<CashApplication> GameStore::recentCashApplications(int limit) {
 
 std::vector<int32_t> GameStore::usedNewPlayerPrices(int64_t userid) {
     auto guard = db_.lock();
-    Statement q(db_, "select distinct price from cash_applications where userid = ? and is_new = 1 order by price");
+    Statement q(
+        db_, "select distinct price from cash_applications where userid = ? and is_new = 1 order by price");
     q.bind(1, userid);
     std::vector<int32_t> out;
     while (q.next()) out.push_back(toInt32(q.integer(0)));
@@ -587,7 +613,8 @@ FriendIncomeTotals GameStore::friendIncome(int64_t userid) {
 std::vector<FriendRecord> GameStore::friends(int64_t userid, bool notActiveOnly) {
     auto guard = db_.lock();
     std::string sql =
-        "select f.userid, u.app_version, u.invitation_code, f.friend_userid, a.app_version, a.invitation_code, "
+        "select f.userid, u.app_version, u.invitation_code, f.friend_userid, a.app_version, "
+        "a.invitation_code, "
         "f.friend_ip, a.wx_avatarurl, a.wx_nickname, a.mobile_type, f.active_status, f.active_goldcoin, "
         "f.contribution_goldcoin, f.active_time, f.created_at, f.lastupd_time, f.status "
         "from friends f join accounts u on u.userid = f.userid join accounts a on a.userid = f.friend_userid "
@@ -625,10 +652,11 @@ std::vector<FriendRecord> GameStore::friends(int64_t userid, bool notActiveOnly)
 
 std::vector<FriendCoinEvent> GameStore::friendCoinEvents(int64_t userid, int limit) {
     auto guard = db_.lock();
-    Statement q(db_,
-                "select e.userid, e.friend_userid, a.wx_avatarurl, a.wx_nickname, e.goldcoin, e.event_id, "
-                "e.event_name, e.created_at, e.status from friend_coin_events e "
-                "join accounts a on a.userid = e.friend_userid where e.userid = ? order by e.id desc limit ?");
+    Statement q(
+        db_,
+        "select e.userid, e.friend_userid, a.wx_avatarurl, a.wx_nickname, e.goldcoin, e.event_id, "
+        "e.event_name, e.created_at, e.status from friend_coin_events e "
+        "join accounts a on a.userid = e.friend_userid where e.userid = ? order by e.id desc limit ?");
     q.bind(1, userid).bind(2, limit);
     std::vector<FriendCoinEvent> out;
     while (q.next()) {

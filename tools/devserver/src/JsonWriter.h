@@ -13,16 +13,34 @@ class JsonWriter {
 public:
     JsonWriter() : writer_(buffer_) {}
 
-    JsonWriter& beginObject() { writer_.StartObject(); return *this; }
-    JsonWriter& endObject() { writer_.EndObject(); return *this; }
-    JsonWriter& beginArray() { writer_.StartArray(); return *this; }
-    JsonWriter& endArray() { writer_.EndArray(); return *this; }
-    JsonWriter& key(const char* name) { writer_.Key(name); return *this; }
+    JsonWriter& beginObject() {
+        writer_.StartObject();
+        return *this;
+    }
+    JsonWriter& endObject() {
+        writer_.EndObject();
+        return *this;
+    }
+    JsonWriter& beginArray() {
+        writer_.StartArray();
+        return *this;
+    }
+    JsonWriter& endArray() {
+        writer_.EndArray();
+        return *this;
+    }
+    JsonWriter& key(const char* name) {
+        writer_.Key(name);
+        return *this;
+    }
     JsonWriter& value(const std::string& text) {
         writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
         return *this;
     }
-    JsonWriter& value(int64_t number) { writer_.Int64(number); return *this; }
+    JsonWriter& value(int64_t number) {
+        writer_.Int64(number);
+        return *this;
+    }
     JsonWriter& field(const char* name, const std::string& text) { return key(name).value(text); }
     JsonWriter& field(const char* name, const char* text) { return key(name).value(std::string(text)); }
     JsonWriter& field(const char* name, int64_t number) { return key(name).value(number); }

@@ -13,7 +13,8 @@ bool MediaStore::safeRelativePath(const std::string& relative) {
     size_t start = 0;
     while (true) {
         size_t end = relative.find('/', start);
-        std::string segment = relative.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string segment =
+            relative.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (segment.empty() || segment == "." || segment == "..") return false;
         if (end == std::string::npos) return true;
         start = end + 1;

@@ -4,7 +4,9 @@
 
 namespace devserver {
 
-Transaction::Transaction(Database& db) : db_(db) { open_ = db_.exec("begin immediate"); }
+Transaction::Transaction(Database& db) : db_(db) {
+    open_ = db_.exec("begin immediate");
+}
 
 Transaction::~Transaction() {
     if (open_) db_.exec("rollback");

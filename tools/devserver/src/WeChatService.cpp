@@ -117,8 +117,9 @@ std::string WeChatService::accessToken(const FormParams& params) {
     WeChatProfile profile = profileFor(user);
     std::string token = randomHex(32);
     std::string refresh = randomHex(32);
-    Statement insert(db_,
-                     "insert into wx_tokens(access_token, refresh_token, name, openid, expires_at) values(?, ?, ?, ?, ?)");
+    Statement insert(
+        db_,
+        "insert into wx_tokens(access_token, refresh_token, name, openid, expires_at) values(?, ?, ?, ?, ?)");
     insert.bind(1, token).bind(2, refresh).bind(3, user).bind(4, profile.openid);
     insert.bind(5, clock_.now() + kTokenLifetime);
     if (token.empty() || !use.run() || !insert.run() || !tx.commit()) return error(-1, "system error");

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     devserver::DevServerSettings settings;
     std::string error;
     if (!devserver::DevServerSettings::parse(argc, argv, settings, error)) {
-        std::fprintf(stderr, "zqfz-devserver: %s\n%s", error.c_str(), devserver::DevServerSettings::usage().c_str());
+        std::fprintf(stderr, "zqfz-devserver: %s\n%s", error.c_str(),
+                     devserver::DevServerSettings::usage().c_str());
         return 2;
     }
     if (settings.help) {
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zqfz-devserver: %s\n", error.c_str());
         return 1;
     }
-    for (const auto& l : server.listeners()) std::printf("listening %s=127.0.0.1:%d\n", l.name.c_str(), l.port);
+    for (const auto& l : server.listeners())
+        std::printf("listening %s=127.0.0.1:%d\n", l.name.c_str(), l.port);
     std::fflush(stdout);
     if (!readyFile.empty() && !server.writeReadyFile(readyFile, error)) {
         std::fprintf(stderr, "zqfz-devserver: %s\n", error.c_str());
