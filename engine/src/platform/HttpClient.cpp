@@ -54,7 +54,8 @@ void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<Ht
     runOnMainThread([state, response]() {
         HttpClient* client = state->client;
         if (!client) return;
-        const auto& callback = response->getHttpRequest()->getResponseCallback();
+        // A copy: the callback may replace itself on the request while it runs.
+        auto callback = response->getHttpRequest()->getResponseCallback();
         if (callback) callback(client, response);
     });
 }
