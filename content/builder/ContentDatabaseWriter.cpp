@@ -1,13 +1,13 @@
 #include "ContentDatabaseWriter.h"
 
-#include "TsvTable.h"
-
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+
+#include "TsvTable.h"
 
 namespace content {
 

@@ -69,13 +69,16 @@ bool parseNotes(const std::string& text, std::vector<Note>& out, std::string& er
     return true;
 }
 
-void put16(std::ofstream& out, uint16_t v) { out.put(static_cast<char>(v & 0xff)).put(static_cast<char>(v >> 8)); }
+void put16(std::ofstream& out, uint16_t v) {
+    out.put(static_cast<char>(v & 0xff)).put(static_cast<char>(v >> 8));
+}
 void put32(std::ofstream& out, uint32_t v) {
     put16(out, static_cast<uint16_t>(v & 0xffff));
     put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-bool runLame(const std::string& lamePath, const std::string& wav, const std::string& mp3, std::string& error) {
+bool runLame(const std::string& lamePath, const std::string& wav, const std::string& mp3,
+             std::string& error) {
     std::vector<std::string> args = {lamePath, "--quiet", "-m", "m", "-b", "64", wav, mp3};
     std::vector<char*> argv;
     for (auto& a : args) {
@@ -116,10 +119,12 @@ std::vector<short> MelodySynth::render(const std::string& notes, double tempo, i
             double left = static_cast<double>(count - i) / kSampleRate;
             // A plucked, music-box like tone: quick attack, slow decay, short release
             // so that repeated notes stay apart.
-            double env = std::min(1.0, t / 0.01) * (0.35 + 0.65 * std::exp(-t * 3.0)) * std::min(1.0, left / 0.04);
+            double env =
+                std::min(1.0, t / 0.01) * (0.35 + 0.65 * std::exp(-t * 3.0)) * std::min(1.0, left / 0.04);
             double phase = 2 * M_PI * freq * t;
-            double v = note.rest ? 0
-                                 : env * (std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase));
+            double v =
+                note.rest ? 0
+                          : env * (std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase));
             samples.push_back(static_cast<short>(v * 0.55 / 1.5 * 32767));
         }
     }
@@ -152,8 +157,8 @@ bool MelodySynth::writeWav(const std::string& path, const std::vector<short>& sa
     return static_cast<bool>(out);
 }
 
-int MelodySynth::renderFile(const std::string& specPath, const std::string& outDir, const std::string& workDir,
-                            const std::string& lamePath, std::string& error) {
+int MelodySynth::renderFile(const std::string& specPath, const std::string& outDir,
+                            const std::string& workDir, const std::string& lamePath, std::string& error) {
     std::ifstream in(specPath);
     if (!in) {
         error = specPath + ": cannot be read";

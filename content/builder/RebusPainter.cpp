@@ -5,6 +5,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +32,9 @@ bool parseColour(const std::string& text, Rgba& out) {
     for (size_t i = 1; i < text.size(); ++i) {
         char ch = text[i];
         int digit = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
-                    : (ch >= 'a' && ch <= 'f')                    ? ch - 'a' + 10
-                    : (ch >= 'A' && ch <= 'F')                    ? ch - 'A' + 10
-                                                                  : -1;
+                    : (ch >= 'a' && ch <= 'f')                   ? ch - 'a' + 10
+                    : (ch >= 'A' && ch <= 'F')                   ? ch - 'A' + 10
+                                                                 : -1;
         if (digit < 0) {
             return false;
         }
@@ -55,13 +56,17 @@ void blend(SDL_Surface* s, int x, int y, Rgba c, double coverage) {
     auto* px = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + x;
     double a = std::min(1.0, coverage) * c.a / 255.0;
     uint32_t d = *px;
-    auto mix = [a](uint32_t dst, uint8_t src) { return static_cast<uint32_t>(dst * (1 - a) + src * a + 0.5); };
+    auto mix = [a](uint32_t dst, uint8_t src) {
+        return static_cast<uint32_t>(dst * (1 - a) + src * a + 0.5);
+    };
     uint32_t r = mix((d >> 16) & 0xff, c.r), g = mix((d >> 8) & 0xff, c.g), b = mix(d & 0xff, c.b);
     *px = 0xff000000u | r << 16 | g << 8 | b;
 }
 
 // Coverage of a shape given as a signed distance (negative inside), one pixel of soft edge.
-double edge(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); }
+double edge(double distance) {
+    return std::clamp(0.5 - distance, 0.0, 1.0);
+}
 
 void fillDisc(SDL_Surface* s, double cx, double cy, double r, Rgba c) {
     for (int y = static_cast<int>(cy - r - 1); y <= cy + r + 1; ++y) {

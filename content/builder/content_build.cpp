@@ -4,23 +4,24 @@
 //
 // The database goes to <resource dir>/zqfzlocal.db, the picture-level pictures
 // to <resource dir>/caiLevelImages/, the quiz pictures and songs to <media dir>.
-#include "ContentDatabaseWriter.h"
-#include "MelodySynth.h"
-#include "RebusPainter.h"
-#include "TsvTable.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ContentDatabaseWriter.h"
+#include "MelodySynth.h"
+#include "RebusPainter.h"
+#include "TsvTable.h"
+
 namespace {
 
 // Order matters only for reading the build log.
 const char* const kTables[] = {
-    "db_version",   "chengyu_base", "chengyu_level_item", "chengyucai_level", "chengyu_words",
-    "qoz_subject_categories", "qoz_subjects", "qoz_subject_words", "app_config", "grade_config",
-    "cash_config",  "friend_config", "honor_config",      "tasks_config",
+    "db_version",    "chengyu_base",           "chengyu_level_item", "chengyucai_level",
+    "chengyu_words", "qoz_subject_categories", "qoz_subjects",       "qoz_subject_words",
+    "app_config",    "grade_config",           "cash_config",        "friend_config",
+    "honor_config",  "tasks_config",
 };
 
 int fail(const std::string& why) {
@@ -32,7 +33,8 @@ int fail(const std::string& why) {
 
 int main(int argc, char** argv) {
     if (argc != 7) {
-        return fail("usage: content_build <source dir> <resource dir> <media dir> <work dir> <emoji font> <lame>");
+        return fail(
+            "usage: content_build <source dir> <resource dir> <media dir> <work dir> <emoji font> <lame>");
     }
     namespace fs = std::filesystem;
     const std::string source = argv[1], res = argv[2], media = argv[3], work = argv[4], font = argv[5],

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,18 +28,32 @@ namespace {
 using Cell = std::optional<std::string>;
 using Row = std::map<std::string, Cell>;
 
-const std::set<std::string> kConfigTables = {"app_config",    "grade_config",  "cash_config",
+const std::set<std::string> kConfigTables = {"app_config",    "grade_config", "cash_config",
                                              "friend_config", "honor_config", "tasks_config"};
 
 // Every column the game reads or writes; true marks an integer column.
 const std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> kTables = {
     {"db_version", {{"name", false}, {"versionnum", false}}},
     {"chengyu_level_item",
-     {{"id", true},          {"level_num", true},       {"frist_chengyu", false},  {"seq_num", true},
-      {"name", false},       {"name_split", false},     {"isvertical", true},      {"fromrow", true},
-      {"fromcol", true},     {"connect_index", true},   {"connect_word", false},   {"sourcword_index", true},
-      {"soruceword", false}, {"toword_index", true},    {"invisible_index", true}, {"invisible_word", false},
-      {"chenyu_pinyin", false}, {"chenyu_descr", false}, {"status", true}}},
+     {{"id", true},
+      {"level_num", true},
+      {"frist_chengyu", false},
+      {"seq_num", true},
+      {"name", false},
+      {"name_split", false},
+      {"isvertical", true},
+      {"fromrow", true},
+      {"fromcol", true},
+      {"connect_index", true},
+      {"connect_word", false},
+      {"sourcword_index", true},
+      {"soruceword", false},
+      {"toword_index", true},
+      {"invisible_index", true},
+      {"invisible_word", false},
+      {"chenyu_pinyin", false},
+      {"chenyu_descr", false},
+      {"status", true}}},
     {"chengyucai_level",
      {{"id", true},
       {"imagename", false},
@@ -153,22 +168,37 @@ const std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool
 
 // Toneless syllables of Mandarin as pinyin spells them.
 const char* const kSyllables =
-    "a ai an ang ao ba bai ban bang bao bei ben beng bi bian biao bie bin bing bo bu ca cai can cang cao ce cen "
-    "ceng cha chai chan chang chao che chen cheng chi chong chou chu chua chuai chuan chuang chui chun chuo ci "
-    "cong cou cu cuan cui cun cuo da dai dan dang dao de dei den deng di dia dian diao die ding diu dong dou du "
-    "duan dui dun duo e ei en eng er fa fan fang fei fen feng fo fou fu ga gai gan gang gao ge gei gen geng gong "
-    "gou gu gua guai guan guang gui gun guo ha hai han hang hao he hei hen heng hong hou hu hua huai huan huang "
-    "hui hun huo ji jia jian jiang jiao jie jin jing jiong jiu ju juan jue jun ka kai kan kang kao ke kei ken "
-    "keng kong kou ku kua kuai kuan kuang kui kun kuo la lai lan lang lao le lei leng li lia lian liang liao lie "
-    "lin ling liu lo long lou lu luan lun luo lü lüe ma mai man mang mao me mei men meng mi mian miao mie min "
-    "ming miu mo mou mu na nai nan nang nao ne nei nen neng ni nian niang niao nie nin ning niu nong nou nu nuan "
-    "nuo nü nüe o ou pa pai pan pang pao pei pen peng pi pian piao pie pin ping po pou pu qi qia qian qiang qiao "
-    "qie qin qing qiong qiu qu quan que qun ran rang rao re ren reng ri rong rou ru ruan rui run ruo sa sai san "
-    "sang sao se sen seng sha shai shan shang shao she shei shen sheng shi shou shu shua shuai shuan shuang shui "
+    "a ai an ang ao ba bai ban bang bao bei ben beng bi bian biao bie bin bing bo bu ca cai can cang cao ce "
+    "cen "
+    "ceng cha chai chan chang chao che chen cheng chi chong chou chu chua chuai chuan chuang chui chun chuo "
+    "ci "
+    "cong cou cu cuan cui cun cuo da dai dan dang dao de dei den deng di dia dian diao die ding diu dong dou "
+    "du "
+    "duan dui dun duo e ei en eng er fa fan fang fei fen feng fo fou fu ga gai gan gang gao ge gei gen geng "
+    "gong "
+    "gou gu gua guai guan guang gui gun guo ha hai han hang hao he hei hen heng hong hou hu hua huai huan "
+    "huang "
+    "hui hun huo ji jia jian jiang jiao jie jin jing jiong jiu ju juan jue jun ka kai kan kang kao ke kei "
+    "ken "
+    "keng kong kou ku kua kuai kuan kuang kui kun kuo la lai lan lang lao le lei leng li lia lian liang liao "
+    "lie "
+    "lin ling liu lo long lou lu luan lun luo lü lüe ma mai man mang mao me mei men meng mi mian miao mie "
+    "min "
+    "ming miu mo mou mu na nai nan nang nao ne nei nen neng ni nian niang niao nie nin ning niu nong nou nu "
+    "nuan "
+    "nuo nü nüe o ou pa pai pan pang pao pei pen peng pi pian piao pie pin ping po pou pu qi qia qian qiang "
+    "qiao "
+    "qie qin qing qiong qiu qu quan que qun ran rang rao re ren reng ri rong rou ru ruan rui run ruo sa sai "
+    "san "
+    "sang sao se sen seng sha shai shan shang shao she shei shen sheng shi shou shu shua shuai shuan shuang "
+    "shui "
     "shun shuo si song sou su suan sui sun suo ta tai tan tang tao te teng ti tian tiao tie ting tong tou tu "
-    "tuan tui tun tuo wa wai wan wang wei wen weng wo wu xi xia xian xiang xiao xie xin xing xiong xiu xu xuan "
-    "xue xun ya yan yang yao ye yi yin ying yo yong you yu yuan yue yun za zai zan zang zao ze zei zen zeng zha "
-    "zhai zhan zhang zhao zhe zhei zhen zheng zhi zhong zhou zhu zhua zhuai zhuan zhuang zhui zhun zhuo zi zong "
+    "tuan tui tun tuo wa wai wan wang wei wen weng wo wu xi xia xian xiang xiao xie xin xing xiong xiu xu "
+    "xuan "
+    "xue xun ya yan yang yao ye yi yin ying yo yong you yu yuan yue yun za zai zan zang zao ze zei zen zeng "
+    "zha "
+    "zhai zhan zhang zhao zhe zhei zhen zheng zhi zhong zhou zhu zhua zhuai zhuan zhuang zhui zhun zhuo zi "
+    "zong "
     "zou zu zuan zui zun zuo";
 
 std::vector<std::string> utf8Chars(const std::string& text) {
@@ -185,17 +215,23 @@ std::vector<std::string> utf8Chars(const std::string& text) {
 unsigned codePoint(const std::string& ch) {
     auto b = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(ch[i])); };
     switch (ch.size()) {
-        case 1: return b(0);
-        case 2: return (b(0) & 0x1f) << 6 | (b(1) & 0x3f);
-        case 3: return (b(0) & 0x0f) << 12 | (b(1) & 0x3f) << 6 | (b(2) & 0x3f);
-        case 4: return (b(0) & 0x07) << 18 | (b(1) & 0x3f) << 12 | (b(2) & 0x3f) << 6 | (b(3) & 0x3f);
-        default: return 0;
+        case 1:
+            return b(0);
+        case 2:
+            return (b(0) & 0x1f) << 6 | (b(1) & 0x3f);
+        case 3:
+            return (b(0) & 0x0f) << 12 | (b(1) & 0x3f) << 6 | (b(2) & 0x3f);
+        case 4:
+            return (b(0) & 0x07) << 18 | (b(1) & 0x3f) << 12 | (b(2) & 0x3f) << 6 | (b(3) & 0x3f);
+        default:
+            return 0;
     }
 }
 
 bool isHanzi(const std::string& ch) {
     unsigned cp = codePoint(ch);
-    return (cp >= 0x4e00 && cp <= 0x9fff) || (cp >= 0x3400 && cp <= 0x4dbf) || (cp >= 0x20000 && cp <= 0x2a6df);
+    return (cp >= 0x4e00 && cp <= 0x9fff) || (cp >= 0x3400 && cp <= 0x4dbf) ||
+           (cp >= 0x20000 && cp <= 0x2a6df);
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -510,7 +546,8 @@ private:
             std::string name = text(row, "name");
             if (text(row, "chenyu_descr").empty() &&
                 (!dictionary_.count(name) || dictionary_[name].empty())) {
-                add(table, idWhere, "explanation", "\"" + name + "\" has no explanation of its own or in the dictionary");
+                add(table, idWhere, "explanation",
+                    "\"" + name + "\" has no explanation of its own or in the dictionary");
             }
             if (!dictionary_.count(name)) {
                 add(table, idWhere, "idiom in dictionary", "\"" + name + "\" is not in chengyu_base");
@@ -524,8 +561,9 @@ private:
             return;
         }
         if (static_cast<int>(active.size()) > ContentValidator::kMaxIdioms) {
-            add(table, where, "idioms per level", std::to_string(active.size()) + " idioms, at most " +
-                                                      std::to_string(ContentValidator::kMaxIdioms));
+            add(table, where, "idioms per level",
+                std::to_string(active.size()) + " idioms, at most " +
+                    std::to_string(ContentValidator::kMaxIdioms));
         }
         // Lay the cells out the way the play screen does: the first idiom to
         // place a cell decides whether it is given or hidden.
@@ -545,15 +583,17 @@ private:
                 for (int j = 0; j < 4; ++j) {
                     long long r = number(*row, "fromrow") + (vertical ? j : 0);
                     long long c = number(*row, "fromcol") + (vertical ? 0 : j);
-                    bool hidden = j + 1 == number(*row, "sourcword_index") || j + 1 == number(*row, "invisible_index");
+                    bool hidden =
+                        j + 1 == number(*row, "sourcword_index") || j + 1 == number(*row, "invisible_index");
                     auto key = std::make_pair(r, c);
                     auto it = cells.find(key);
                     if (it == cells.end()) {
                         cells[key] = {chars[j], hidden};
                     } else if (it->second.ch != chars[j]) {
                         add(table, where + " id " + text(*row, "id"), "crossing same character",
-                            "\"" + text(*row, "name") + "\" puts " + chars[j] + " at row " + std::to_string(r) +
-                                ", column " + std::to_string(c) + " where another idiom has " + it->second.ch);
+                            "\"" + text(*row, "name") + "\" puts " + chars[j] + " at row " +
+                                std::to_string(r) + ", column " + std::to_string(c) +
+                                " where another idiom has " + it->second.ch);
                     }
                     mine.push_back(key);
                     minRow = first ? r : std::min(minRow, r);
@@ -576,7 +616,8 @@ private:
             }
             if (n > 2) {
                 add(table, where + " id " + text(*active[i], "id"), "hidden positions per idiom",
-                    "\"" + text(*active[i], "name") + "\" has " + std::to_string(n) + " hidden cells, at most 2");
+                    "\"" + text(*active[i], "name") + "\" has " + std::to_string(n) +
+                        " hidden cells, at most 2");
             }
         }
         if (hiddenCells < 1) {
@@ -725,7 +766,8 @@ private:
             bool top = text(row, "parent_category").empty();
             bool active = number(row, "status") == 1;
             if (!asciiKey(key)) {
-                add(table, "id " + text(row, "id"), "category key ascii", "\"" + key + "\" is not [A-Za-z0-9_]");
+                add(table, "id " + text(row, "id"), "category key ascii",
+                    "\"" + key + "\" is not [A-Za-z0-9_]");
             }
             if (top) {
                 if (number(row, "ishavechild") != 1) {
@@ -821,7 +863,8 @@ private:
         }
         if (!filled || joined != text(q, "resulttext")) {
             add(table, where, "answer split",
-                "\"" + text(q, "resulttext_split") + "\" does not split into \"" + text(q, "resulttext") + "\"");
+                "\"" + text(q, "resulttext_split") + "\" does not split into \"" + text(q, "resulttext") +
+                    "\"");
         }
         int n = static_cast<int>(pieces.size());
         if (n > ContentValidator::kMaxAnswerPieces) {
@@ -838,7 +881,8 @@ private:
             bool nameOk = safeSegment(name) && endings == 1 &&
                           (endsWith(name, ".jpg") || endsWith(name, ".png") || endsWith(name, ".mp3"));
             if (!pathOk) {
-                add(table, where, "media path", "imagepath \"" + path + "\" is not a relative folder ending in /");
+                add(table, where, "media path",
+                    "imagepath \"" + path + "\" is not a relative folder ending in /");
             }
             if (!nameOk) {
                 add(table, where, "media path",
@@ -866,8 +910,9 @@ private:
 
     void checkAppConfig() {
         const std::string table = "app_config";
-        auto params = query("select config_params from app_config where status=1 and type=3 and "
-                            "name='params_config' order by sortby");
+        auto params = query(
+            "select config_params from app_config where status=1 and type=3 and "
+            "name='params_config' order by sortby");
         if (params.empty()) {
             add(table, "", "cash mode off", "no active \"params_config\" row of type 3");
         } else {
@@ -883,11 +928,13 @@ private:
                 add(table, "name params_config", "cash mode off", "open_cash is " + value + ", must be 0");
             }
         }
-        auto red = query("select addnum from app_config where status=1 and type=1 and name='redPaper' "
-                         "order by sortby");
+        auto red = query(
+            "select addnum from app_config where status=1 and type=1 and name='redPaper' "
+            "order by sortby");
         if (red.empty() || number(red[0], "addnum") < 1) {
             add(table, "name redPaper", "red paper step",
-                red.empty() ? "no active idiom-chain row" : "addnum " + text(red[0], "addnum") + " is below 1");
+                red.empty() ? "no active idiom-chain row"
+                            : "addnum " + text(red[0], "addnum") + " is below 1");
         }
     }
 
@@ -907,7 +954,8 @@ private:
         }
         if (next <= maxChainLevel_) {
             add("grade_config", "", "grade spans",
-                "levels " + std::to_string(next) + " to " + std::to_string(maxChainLevel_) + " have no grade");
+                "levels " + std::to_string(next) + " to " + std::to_string(maxChainLevel_) +
+                    " have no grade");
         }
     }
 
@@ -922,7 +970,8 @@ private:
 
 }  // namespace
 
-std::vector<ValidationIssue> ContentValidator::validate(const std::string& dbPath, const ValidationOptions& options) {
+std::vector<ValidationIssue> ContentValidator::validate(const std::string& dbPath,
+                                                        const ValidationOptions& options) {
     std::vector<ValidationIssue> issues;
     sqlite3* db = nullptr;
     if (!std::filesystem::exists(dbPath) ||

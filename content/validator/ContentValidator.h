@@ -35,7 +35,8 @@ public:
     static constexpr int kPoolSize = 15;
     static constexpr int kMaxAnswerPieces = 5;
 
-    static std::vector<ValidationIssue> validate(const std::string& dbPath, const ValidationOptions& options = {});
+    static std::vector<ValidationIssue> validate(const std::string& dbPath,
+                                                 const ValidationOptions& options = {});
 
     // The widest crossword, in cells, that the screen shows.
     static int maxGridColumns() { return (kScreenPoints + kCellGap) / (kCellPoints + kCellGap); }

@@ -1,8 +1,8 @@
 // content_validate <db> [<res dir> [<media dir>]]: prints every broken content
 // rule and exits non-zero when there is one.
-#include "ContentValidator.h"
-
 #include <cstdio>
+
+#include "ContentValidator.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 4) {

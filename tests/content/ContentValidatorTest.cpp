@@ -1,7 +1,3 @@
-#include "ContentValidator.h"
-
-#include "support/TempDir.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -10,6 +6,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "ContentValidator.h"
+#include "support/TempDir.h"
 
 using content::ContentValidator;
 using content::ValidationIssue;
@@ -42,7 +41,8 @@ long long scalar(const std::string& dbPath, const std::string& sql) {
     sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
     long long value = -1;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
         value = sqlite3_column_int64(stmt, 0);
     }
     sqlite3_finalize(stmt);
@@ -100,7 +100,8 @@ protected:
     void SetUp() override {
         dbPath_ = dir_.path() + "fixture.db";
         std::string error;
-        ASSERT_TRUE(exec(dbPath_, readFile(std::string(ZQFZ_SOURCE_DIR) + "/content/schema.sql"), &error)) << error;
+        ASSERT_TRUE(exec(dbPath_, readFile(std::string(ZQFZ_SOURCE_DIR) + "/content/schema.sql"), &error))
+            << error;
         ASSERT_TRUE(exec(dbPath_, kFixtureRows, &error)) << error;
     }
 
@@ -111,11 +112,12 @@ protected:
 void writePngHeader(const std::string& path, int w, int h) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
-    const unsigned char head[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const unsigned char head[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     out.write(reinterpret_cast<const char*>(head), sizeof head);
     for (int v : {w, h}) {
-        const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                               static_cast<char>(v)};
+        const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                               static_cast<char>(v >> 8), static_cast<char>(v)};
         out.write(bytes, 4);
     }
 }
@@ -132,14 +134,18 @@ TEST(ContentValidatorShipped, BuiltDatabaseKeepsEveryRule) {
     EXPECT_GE(scalar(db, "select max(level_num) from chengyu_level_item"), 30);
     EXPECT_GE(scalar(db, "select count(*) from chengyucai_level"), 12);
     EXPECT_GE(scalar(db, "select count(*) from chengyu_words"), 300);
-    EXPECT_EQ(scalar(db, "select count(*) from chengyu_level_item where name not in (select name from chengyu_base)"),
-              0);
+    EXPECT_EQ(
+        scalar(db,
+               "select count(*) from chengyu_level_item where name not in (select name from chengyu_base)"),
+        0);
     // One quiz of pictures and one of songs, at least eight questions each.
-    EXPECT_GE(scalar(db, "select count(*) from qoz_subjects where imagename like '%.png' group by category "
-                         "order by count(*) desc limit 1"),
+    EXPECT_GE(scalar(db,
+                     "select count(*) from qoz_subjects where imagename like '%.png' group by category "
+                     "order by count(*) desc limit 1"),
               8);
-    EXPECT_GE(scalar(db, "select count(*) from qoz_subjects where imagename like '%.mp3' group by category "
-                         "order by count(*) desc limit 1"),
+    EXPECT_GE(scalar(db,
+                     "select count(*) from qoz_subjects where imagename like '%.mp3' group by category "
+                     "order by count(*) desc limit 1"),
               8);
 }
 
@@ -152,7 +158,8 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
     const std::string crowd =
         "insert into chengyu_level_item (level_num, seq_num, name, name_split, isvertical, fromrow, fromcol, "
         "sourcword_index, invisible_index, chenyu_descr, status) with recursive n(i) as (select 1 union all "
-        "select i + 1 from n where i < 13) select 2, 10 + i, '画蛇添足', '画|蛇|添|足', 0, 1 + i, 1, 1, 2, 'x', 1 "
+        "select i + 1 from n where i < 13) select 2, 10 + i, '画蛇添足', '画|蛇|添|足', 0, 1 + i, 1, 1, 2, "
+        "'x', 1 "
         "from n;";
     struct Case {
         const char* sql;
@@ -173,8 +180,8 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
          "active row per level"},
         {"update chengyu_level_item set seq_num = 1 where id = 2", "chengyu_level_item", "level 1 id 2",
          "seq_num unique"},
-        {"update chengyu_level_item set name_split = '一|心|一' where id = 1", "chengyu_level_item", "level 1 id 1",
-         "name_split four characters"},
+        {"update chengyu_level_item set name_split = '一|心|一' where id = 1", "chengyu_level_item",
+         "level 1 id 1", "name_split four characters"},
         {"update chengyu_level_item set fromrow = 0 where id = 3", "chengyu_level_item", "level 2 id 3",
          "fromrow/fromcol >= 1"},
         {"update chengyu_level_item set fromcol = 3 where id = 2", "chengyu_level_item", "level 1 id 2",
@@ -184,9 +191,12 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
          "chengyu_level_item", "level 1 id 2", "hidden positions per idiom"},
         {"update chengyu_level_item set sourcword_index = 0, invisible_index = 0 where level_num = 2",
          "chengyu_level_item", "level 2", "hidden cell per level"},
-        {"update chengyu_level_item set fromrow = 7 where id = 2", "chengyu_level_item", "level 1", "rows fit 9"},
-        {"insert into chengyu_level_item (level_num, seq_num, name, name_split, isvertical, fromrow, fromcol, "
-         "sourcword_index, chenyu_descr, status) values (2, 2, '画蛇添足', '画|蛇|添|足', 0, 3, 10, 1, 'x', 1)",
+        {"update chengyu_level_item set fromrow = 7 where id = 2", "chengyu_level_item", "level 1",
+         "rows fit 9"},
+        {"insert into chengyu_level_item (level_num, seq_num, name, name_split, isvertical, fromrow, "
+         "fromcol, "
+         "sourcword_index, chenyu_descr, status) values (2, 2, '画蛇添足', '画|蛇|添|足', 0, 3, 10, 1, 'x', "
+         "1)",
          "chengyu_level_item", "level 2", "columns fit screen"},
         {crowd.c_str(), "chengyu_level_item", "level 2", "hidden cells per level"},
         {crowd.c_str(), "chengyu_level_item", "level 2", "idioms per level"},
@@ -198,17 +208,21 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
         {"update chengyucai_level set id = 2", "chengyucai_level", "id 2", "id contiguous"},
         {"update chengyucai_level set resulttext_split = '守|株|待'", "chengyucai_level", "id 1",
          "four answer characters"},
-        {"update chengyucai_level set resulttext = '守株待鸟', resulttext_split = '守|株|待|鸟', chenyu_descr = ''",
+        {"update chengyucai_level set resulttext = '守株待鸟', resulttext_split = '守|株|待|鸟', "
+         "chenyu_descr = ''",
          "chengyucai_level", "id 1", "answer known"},
-        {"update chengyucai_level set imagename = '../cai_01.png'", "chengyucai_level", "id 1", "picture file"},
+        {"update chengyucai_level set imagename = '../cai_01.png'", "chengyucai_level", "id 1",
+         "picture file"},
         {"insert into chengyu_words values ('一二')", "chengyu_words", "word \"一二\"", "single character"},
         {"delete from chengyu_words where rowid > 100", "chengyu_words", "", "filler count"},
         {"update chengyu_base set pinyin = 'huà shé tiān' where id = 3", "chengyu_base", "id 3", "pinyin"},
-        {"update chengyu_base set pinyin = 'huà shé tiān zhǔu' where id = 3", "chengyu_base", "id 3", "pinyin"},
+        {"update chengyu_base set pinyin = 'huà shé tiān zhǔu' where id = 3", "chengyu_base", "id 3",
+         "pinyin"},
         {"update chengyu_base set pinyin = 'shǒu zhū dìa tù' where id = 4", "chengyu_base", "id 4", "pinyin"},
         {"update chengyu_base set explanation = '' where id = 4", "chengyu_base", "id 4", "explanation"},
         {"update chengyu_base set example = '他总是这样。' where id = 4", "chengyu_base", "id 4", "example"},
-        {"insert into chengyu_base (id, name, pinyin, explanation) values (5, '守株待兔', 'shǒu zhū dài tù', 'x')",
+        {"insert into chengyu_base (id, name, pinyin, explanation) values (5, '守株待兔', 'shǒu zhū dài tù', "
+         "'x')",
          "chengyu_base", "id 5", "name unique"},
         {"drop index chengyu_base_name", "chengyu_base", "", "name index"},
         {"update qoz_subject_categories set parent_category = 'tuxiang' where category = 'chengyujl'",
@@ -217,17 +231,18 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
          "idiom mode leaves"},
         {"update qoz_subject_categories set id = 0 where category = 'tuxiang'", "qoz_subject_categories",
          "category tuxiang", "quiz leaf id"},
-        {"update qoz_subject_categories set category = 'tu xiang' where id = 3", "qoz_subject_categories", "id 3",
-         "category key ascii"},
-        {"update qoz_subject_categories set ishavechild = 1 where category = 'tuxiang'", "qoz_subject_categories",
-         "category tuxiang", "ishavechild"},
-        {"update qoz_subject_categories set ishavechild = 0 where category = 'wenda'", "qoz_subject_categories",
-         "category wenda", "ishavechild"},
-        {"update qoz_subject_categories set image_name = '' where category = 'wenda'", "qoz_subject_categories",
-         "category wenda", "header picture"},
-        {"update qoz_subjects set level_num = 3 where level_num = 2", "qoz_subjects", "category tuxiang level 3",
-         "level_num contiguous"},
-        {"update qoz_subjects set level_num = 1", "qoz_subjects", "category tuxiang level 1", "one row per level"},
+        {"update qoz_subject_categories set category = 'tu xiang' where id = 3", "qoz_subject_categories",
+         "id 3", "category key ascii"},
+        {"update qoz_subject_categories set ishavechild = 1 where category = 'tuxiang'",
+         "qoz_subject_categories", "category tuxiang", "ishavechild"},
+        {"update qoz_subject_categories set ishavechild = 0 where category = 'wenda'",
+         "qoz_subject_categories", "category wenda", "ishavechild"},
+        {"update qoz_subject_categories set image_name = '' where category = 'wenda'",
+         "qoz_subject_categories", "category wenda", "header picture"},
+        {"update qoz_subjects set level_num = 3 where level_num = 2", "qoz_subjects",
+         "category tuxiang level 3", "level_num contiguous"},
+        {"update qoz_subjects set level_num = 1", "qoz_subjects", "category tuxiang level 1",
+         "one row per level"},
         {"update qoz_subjects set resulttext_split = '熊|' where level_num = 1", "qoz_subjects",
          "category tuxiang level 1", "answer split"},
         {"update qoz_subjects set resulttext = '熊猫熊猫熊猫', resulttext_split = '熊|猫|熊|猫|熊|猫' "
@@ -241,13 +256,15 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
          "category tuxiang level 1", "media path"},
         {"update qoz_subjects set imagename = 'p1.mp3.png' where level_num = 1", "qoz_subjects",
          "category tuxiang level 1", "media path"},
-        {"update qoz_subjects set imageurl = null where level_num = 2", "qoz_subjects", "category tuxiang level 2",
-         "media path"},
+        {"update qoz_subjects set imageurl = null where level_num = 2", "qoz_subjects",
+         "category tuxiang level 2", "media path"},
         {"delete from qoz_subject_words where rowid > 5", "qoz_subjects", "category tuxiang level 1",
          "filler words"},
         {"create unique index honor_once on honor_config (id)", "honor_config", "", "no constraints"},
-        {"drop table friend_config; create table friend_config (id INTEGER NOT NULL, active_goldcoin INTEGER, "
-         "contribution_percent INTEGER, share_desc TEXT, income_desc TEXT, active_desc TEXT, config_params TEXT, "
+        {"drop table friend_config; create table friend_config (id INTEGER NOT NULL, active_goldcoin "
+         "INTEGER, "
+         "contribution_percent INTEGER, share_desc TEXT, income_desc TEXT, active_desc TEXT, config_params "
+         "TEXT, "
          "status INTEGER, scancode_desc TEXT)",
          "friend_config", "", "no constraints"},
         {"update app_config set config_params = 'open_cash=1' where name = 'params_config'", "app_config",
