@@ -1,0 +1,144 @@
+#include "engine/platform/HttpClient.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/platform/CurlTransport.h"
+
+namespace engine {
+
+struct HttpClient::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<HttpRequest>> queue;
+    std::shared_ptr<HttpTransport> transport;
+    bool workerStarted = false;
+    bool stopping = false;
+    // Read and cleared on the main thread only, like the completions that use it.
+    HttpClient* client = nullptr;
+};
+
+namespace {
+
+HttpClient* g_instance = nullptr;
+
+void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<HttpResponse> response);
+
+void transfer(const std::shared_ptr<HttpClient::State>& state, const std::shared_ptr<HttpTransport>& transport,
+              const std::shared_ptr<HttpRequest>& request) {
+    auto response = std::make_shared<HttpResponse>(request);
+    try {
+        if (transport) {
+            transport->perform(*request, *response);
+        } else {
+            response->setErrorBuffer("no HTTP transport");
+        }
+    } catch (const std::exception& e) {
+        response->setSucceed(false);
+        response->setErrorBuffer(e.what());
+    } catch (...) {
+        response->setSucceed(false);
+        response->setErrorBuffer("HTTP transport failed");
+    }
+    deliver(state, std::move(response));
+}
+
+void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<HttpResponse> response) {
+    runOnMainThread([state, response]() {
+        HttpClient* client = state->client;
+        if (!client) return;
+        const auto& callback = response->getHttpRequest()->getResponseCallback();
+        if (callback) callback(client, response);
+    });
+}
+
+void workerLoop(std::shared_ptr<HttpClient::State> state) {
+    for (;;) {
+        std::shared_ptr<HttpRequest> request;
+        std::shared_ptr<HttpTransport> transport;
+        {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->stopping || !state->queue.empty(); });
+            if (state->stopping) return;
+            request = std::move(state->queue.front());
+            state->queue.pop_front();
+            transport = state->transport;
+        }
+        transfer(state, transport, request);
+    }
+}
+
+}  // namespace
+
+HttpClient* HttpClient::getInstance() {
+    if (!g_instance) g_instance = new HttpClient();
+    return g_instance;
+}
+
+void HttpClient::destroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+HttpClient::HttpClient() : state_(std::make_shared<State>()) {
+    state_->client = this;
+    // Settle which thread is main before any worker can be the first to ask.
+    (void)isMainThread();
+}
+
+HttpClient::~HttpClient() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopping = true;
+    state_->queue.clear();
+    state_->client = nullptr;
+    state_->wake.notify_all();
+}
+
+void HttpClient::setTransport(std::shared_ptr<HttpTransport> transport) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->transport = std::move(transport);
+}
+
+std::shared_ptr<HttpTransport> HttpClient::getTransport() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->transport;
+}
+
+std::shared_ptr<HttpTransport> HttpClient::transportForSending() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (!state_->transport) state_->transport = CurlTransport::fromSettings();
+    return state_->transport;
+}
+
+void HttpClient::send(std::shared_ptr<HttpRequest> request) {
+    if (!request) return;
+    transportForSending();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->queue.push_back(std::move(request));
+    if (!state_->workerStarted) {
+        state_->workerStarted = true;
+        // Detached: it owns a share of the state and ends when the client goes.
+        std::thread(workerLoop, state_).detach();
+    }
+    state_->wake.notify_one();
+}
+
+void HttpClient::sendImmediate(std::shared_ptr<HttpRequest> request) {
+    if (!request) return;
+    auto transport = transportForSending();
+    auto state = state_;
+    try {
+        std::thread([state, transport, request]() { transfer(state, transport, request); }).detach();
+    } catch (const std::system_error& e) {
+        logError("cannot start a thread for an HTTP request: %s", e.what());
+        auto response = std::make_shared<HttpResponse>(request);
+        response->setErrorBuffer("no thread for the request");
+        deliver(state, std::move(response));
+    }
+}
+
+}  // namespace engine

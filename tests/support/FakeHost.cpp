@@ -1,0 +1,67 @@
+#include "support/FakeHost.h"
+
+#include <algorithm>
+
+#include "engine/platform/HostBridge.h"
+
+namespace testsupport {
+
+using engine::HostBridge;
+
+FakeHost::~FakeHost() {
+    for (auto& [cls, method, sig] : provided_) HostBridge::unregisterMethod(cls, method, sig);
+}
+
+void FakeHost::provide(const std::string& className, const std::string& method, const std::string& signature) {
+    Key key{className, method, signature};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::find(provided_.begin(), provided_.end(), key) == provided_.end()) provided_.push_back(key);
+    }
+    HostBridge::registerMethod(className, method, signature,
+                               [this, key](const std::vector<HostBridge::Arg>& args) {
+                                   Call call{std::get<0>(key), std::get<1>(key), std::get<2>(key), {}};
+                                   for (auto& a : args) {
+                                       call.args.push_back(a.isBool ? (a.flag ? "true" : "false") : a.text);
+                                   }
+                                   std::lock_guard<std::mutex> lock(mutex_);
+                                   calls_.push_back(std::move(call));
+                                   auto it = returns_.find(key);
+                                   return it == returns_.end() ? std::string() : it->second;
+                               });
+}
+
+void FakeHost::returns(const std::string& className, const std::string& method, const std::string& value) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        returns_[Key{className, method, HostBridge::kString}] = value;
+    }
+    provide(className, method, HostBridge::kString);
+}
+
+void FakeHost::withdraw(const std::string& className, const std::string& method, const std::string& signature) {
+    HostBridge::unregisterMethod(className, method, signature);
+    std::lock_guard<std::mutex> lock(mutex_);
+    provided_.erase(std::remove(provided_.begin(), provided_.end(), Key{className, method, signature}),
+                    provided_.end());
+}
+
+std::vector<FakeHost::Call> FakeHost::calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+}
+
+std::vector<FakeHost::Call> FakeHost::callsTo(const std::string& method) const {
+    std::vector<Call> out;
+    for (auto& c : calls()) {
+        if (c.method == method) out.push_back(c);
+    }
+    return out;
+}
+
+void FakeHost::clearCalls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+}
+
+}  // namespace testsupport
