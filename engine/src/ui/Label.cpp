@@ -140,12 +140,13 @@ void Label::relayout() {
     setContentSize(Size(blockWidth_, height));
 }
 
-void Label::rasterise(float scale) {
+void Label::rasterise(float scale, const Color3B& color) {
     if (texture_) {
         texture_->release();
         texture_ = nullptr;
     }
     rasterScale_ = scale;
+    rasterColor_ = color;
     rasterDirty_ = false;
     if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) return;
     TTF_Font* font = FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
@@ -154,11 +155,12 @@ void Label::rasterise(float scale) {
     const int h = static_cast<int>(std::ceil(blockHeight_ * scale));
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!block) return;
-    SDL_FillRect(block, nullptr, 0x00ffffff);
-    const SDL_Color white{255, 255, 255, 255};
+    SDL_FillRect(block, nullptr, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
+    // The colour is baked in: drawing then needs no per-pixel tint.
+    const SDL_Color ink{color.r, color.g, color.b, 255};
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].text.empty()) continue;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].text.c_str(), white);
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].text.c_str(), ink);
         if (!line) continue;
         int x = 0;
         if (hAlign_ == TextHAlignment::CENTER)
@@ -177,7 +179,10 @@ void Label::rasterise(float scale) {
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
     if (lines_.empty()) return;
     const float scale = renderer.getTextScale();
-    if (rasterDirty_ || scale != rasterScale_) rasterise(scale);
+    const Color3B node = getColor();
+    const Color3B c(static_cast<uint8_t>(textColor_.r * node.r / 255), static_cast<uint8_t>(textColor_.g * node.g / 255),
+                    static_cast<uint8_t>(textColor_.b * node.b / 255));
+    if (rasterDirty_ || scale != rasterScale_ || c != rasterColor_) rasterise(scale, c);
     if (!texture_) return;
     const Size& size = getContentSize();
     float top = size.height;  // node-space y of the text block's top edge
@@ -187,12 +192,9 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
         top = blockHeight_;
     const float w = texture_->getPixelsWide() / scale;
     const float h = texture_->getPixelsHigh() / scale;
-    const Color3B node = getColor();
-    const Color3B c(static_cast<uint8_t>(textColor_.r * node.r / 255), static_cast<uint8_t>(textColor_.g * node.g / 255),
-                    static_cast<uint8_t>(textColor_.b * node.b / 255));
     const uint8_t alpha = static_cast<uint8_t>(textColor_.a * displayedOpacity / 255);
     renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
-                         Rect(0, top - h, w, h), c, alpha);
+                         Rect(0, top - h, w, h), Color3B::WHITE, alpha);
 }
 
 }  // namespace engine
