@@ -21,9 +21,13 @@ void resetEngine(float designWidth, float designHeight) {
     d->setContentScaleFactor(kContentScale);
 }
 
-void EngineTest::TearDown() { Director::getInstance()->reset(); }
+void EngineTest::TearDown() {
+    Director::getInstance()->reset();
+}
 
-void frame() { Director::getInstance()->frame(kFrameSeconds); }
+void frame() {
+    Director::getInstance()->frame(kFrameSeconds);
+}
 
 void advance(double seconds) {
     const long frames = std::lround(seconds / kFrameSeconds);

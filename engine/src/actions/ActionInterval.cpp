@@ -28,15 +28,4 @@ void ActionInterval::step(float dt) {
     update(t);
 }
 
-void ActionInstant::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    done_ = false;
-}
-
-void ActionInstant::step(float) {
-    if (done_) return;
-    done_ = true;
-    update(1);
-}
-
 }  // namespace engine

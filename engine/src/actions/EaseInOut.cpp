@@ -38,6 +38,8 @@ void EaseInOut::stop() {
     ActionInterval::stop();
 }
 
-void EaseInOut::update(float t) { inner_->update(ease(t, rate_)); }
+void EaseInOut::update(float t) {
+    inner_->update(ease(t, rate_));
+}
 
 }  // namespace engine

@@ -27,7 +27,9 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(new Scheduler()), actionManager_(new ActionManager()), eventDispatcher_(new EventDispatcher()) {
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      eventDispatcher_(new EventDispatcher()) {
     scheduler_->setActionManager(actionManager_.get());
 }
 
@@ -98,13 +100,19 @@ void Director::switchScene() {
     Scene* next = endPending_ ? nullptr : nextScene_;
     nextScene_ = nullptr;
     endPending_ = false;
+    if (next) next->retain();  // becomes the running scene's reference
     Scene* old = runningScene_;
     if (old) {
         old->onExit();
         if (std::find(stack_.begin(), stack_.end(), old) == stack_.end()) old->cleanup();
     }
+    // The exit callbacks may already have asked for another scene; that one
+    // comes with the next frame and this one never runs.
+    if (next && std::find(stack_.begin(), stack_.end(), next) == stack_.end()) {
+        next->release();
+        next = nullptr;
+    }
     runningScene_ = next;
-    if (next) next->retain();
     if (old) old->release();
     if (next) next->onEnter();
 }
@@ -127,7 +135,9 @@ void Director::endAllScenes() {
     if (running) running->release();
 }
 
-void Director::setFrameSize(float width, float height) { frameSize_ = Size(width, height); }
+void Director::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+}
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {
@@ -142,7 +152,9 @@ Vec2 Director::getDesignToFrameScale() const {
     return {frameSize_.width / designSize_.width, frameSize_.height / designSize_.height};
 }
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
 void Director::startAnimation() {
     markMainThread();

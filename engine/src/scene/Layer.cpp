@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Layer::Layer() { setContentSize(Director::getInstance()->getVisibleSize()); }
+Layer::Layer() {
+    setContentSize(Director::getInstance()->getVisibleSize());
+}
 
 bool Layer::init() {
     setContentSize(Director::getInstance()->getVisibleSize());

@@ -18,8 +18,12 @@ bool drawsBefore(const Node* a, const Node* b) {
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actions() { return Director::getInstance()->getActionManager(); }
+Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actions() {
+    return Director::getInstance()->getActionManager();
+}
 
 // Children held for the length of a walk that runs callbacks, which may
 // add or remove children.
@@ -191,11 +195,14 @@ AffineTransform Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = AffineTransform::multiply(p->getNodeToParentTransform(), t);
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = AffineTransform::multiply(p->getNodeToParentTransform(), t);
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);
@@ -212,7 +219,8 @@ Rect Node::getBoundingBox() const {
 // --- look
 
 uint8_t Node::getDisplayedOpacity() const {
-    if (parent_ && parent_->cascadeOpacity_) return static_cast<uint8_t>(opacity_ * parent_->getDisplayedOpacity() / 255);
+    if (parent_ && parent_->cascadeOpacity_)
+        return static_cast<uint8_t>(opacity_ * parent_->getDisplayedOpacity() / 255);
     return opacity_;
 }
 
@@ -248,7 +256,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    if (touchListenerCount_ > 0) Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (touchListenerCount_ > 0)
+        Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     if (children_.empty()) return;
     HeldChildren held(children_);
     for (Node* c : held.list) c->cleanup();
@@ -266,7 +275,8 @@ void Node::resume() {
 
 // --- timers
 
-void Node::schedule(TimerCallback callback, const std::string& key, float interval, unsigned repeat, float delay) {
+void Node::schedule(TimerCallback callback, const std::string& key, float interval, unsigned repeat,
+                    float delay) {
     scheduler()->schedule(std::move(callback), this, key, interval, repeat, delay, !running_, this);
 }
 
@@ -274,9 +284,13 @@ void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& 
     scheduler()->scheduleOnce(std::move(callback), this, key, delay, !running_, this);
 }
 
-void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    scheduler()->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler()->unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return scheduler()->isScheduled(key, const_cast<Node*>(this));
@@ -290,17 +304,25 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actions()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actions()->removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action && action->getTarget() == this) actions()->removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { actions()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actions()->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actions()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actions()->getActionByTag(tag, this);
+}
 
-size_t Node::getNumberOfRunningActions() const { return actions()->getNumberOfRunningActionsInTarget(this); }
+size_t Node::getNumberOfRunningActions() const {
+    return actions()->getNumberOfRunningActionsInTarget(this);
+}
 
 // --- drawing
 
@@ -323,7 +345,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
 
 void Node::visit(Renderer& renderer) {
     if (parent_)
-        visit(renderer, parent_->getNodeToWorldTransform(), parent_->getDisplayedOpacity(), parent_->cascadeOpacity_);
+        visit(renderer, parent_->getNodeToWorldTransform(), parent_->getDisplayedOpacity(),
+              parent_->cascadeOpacity_);
     else
         visit(renderer, AffineTransform::IDENTITY, 255, false);
 }

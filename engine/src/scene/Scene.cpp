@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Scene::Scene() { setContentSize(Director::getInstance()->getVisibleSize()); }
+Scene::Scene() {
+    setContentSize(Director::getInstance()->getVisibleSize());
+}
 
 bool Scene::init() {
     setContentSize(Director::getInstance()->getVisibleSize());

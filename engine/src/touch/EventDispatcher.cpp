@@ -23,17 +23,21 @@ EventDispatcher::~EventDispatcher() {
     for (auto* l : listeners_) l->release();
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node) {
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener,
+                                                             Node* node) {
     if (!listener || !node) return;
     if (listener->registered_) {
         logError("addEventListenerWithSceneGraphPriority: the listener is already added");
         return;
     }
-    listener->retain();
+    // Removed during a dispatch and added again before it ended: still listed.
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listener->retain();
+        listeners_.push_back(listener);
+    }
     listener->registered_ = true;
     listener->node_ = node;
     listener->serial_ = nextSerial_++;
-    listeners_.push_back(listener);
     byNode_[node].push_back(listener);
     ++node->touchListenerCount_;
 }

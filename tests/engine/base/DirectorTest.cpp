@@ -1,5 +1,3 @@
-#include "engine/base/Director.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Director.h"
+#include "engine/actions/CallFunc.h"
 #include "engine/base/MainThread.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineHarness.h"
@@ -159,6 +159,7 @@ TEST_F(DirectorTest, FrameRunsTheQueueThenTimersThenActionsThenTheSwitchThenRend
     auto* a = RecordingScene::create("A");
     testsupport::show(a);
     std::vector<std::string> order;
+    a->runAction(CallFunc::create([&] { order.push_back("action"); }));
     a->scheduleOnce([&](float) { order.push_back("timer"); }, 0, "t");
     d->setRenderCallback([&](Scene*) { order.push_back("render"); });
     std::thread([&] { runOnMainThread([&] { order.push_back("queue"); }); }).join();
@@ -166,7 +167,7 @@ TEST_F(DirectorTest, FrameRunsTheQueueThenTimersThenActionsThenTheSwitchThenRend
     g_events.clear();
     frame();
     // The timer of the outgoing scene still had its step in this frame.
-    EXPECT_EQ(order, (std::vector<std::string>{"queue", "timer", "render"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"queue", "timer", "action", "render"}));
     EXPECT_EQ(g_events.back(), "B.enter");
 }
 

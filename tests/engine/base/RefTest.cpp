@@ -1,8 +1,7 @@
-#include "engine/base/Ref.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "support/EngineHarness.h"
 

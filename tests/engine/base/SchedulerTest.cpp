@@ -1,10 +1,9 @@
-#include "engine/base/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineHarness.h"

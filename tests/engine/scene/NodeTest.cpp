@@ -1,5 +1,3 @@
-#include "engine/scene/Node.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/base/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
@@ -29,10 +28,12 @@ public:
     }
     void onEnter() override {
         Node::onEnter();
-        g_events.push_back(name_ + ".enter" + (getParent() && getParent()->isRunning() ? "" : " (parent not running)"));
+        g_events.push_back(name_ + ".enter" +
+                           (getParent() && getParent()->isRunning() ? "" : " (parent not running)"));
     }
     void onExit() override {
-        g_events.push_back(name_ + ".exit" + (getParent() && getParent()->isRunning() ? "" : " (parent not running)"));
+        g_events.push_back(name_ + ".exit" +
+                           (getParent() && getParent()->isRunning() ? "" : " (parent not running)"));
         Node::onExit();
     }
     void draw(Renderer&, const AffineTransform& world, uint8_t opacity) override {
@@ -118,8 +119,8 @@ TEST_F(NodeTest, RectAndValueHelpers) {
     EXPECT_TRUE(r.intersectsRect(Rect(40, 60, 5, 5)));
     EXPECT_FALSE(r.intersectsRect(Rect(41, 20, 5, 5)));
     EXPECT_FLOAT_EQ(Vec2(3, 4).length(), 5);
-    const AffineTransform t = AffineTransform::multiply(AffineTransform::translation(5, 6),
-                                                        AffineTransform::scaling(2, 3));
+    const AffineTransform t =
+        AffineTransform::multiply(AffineTransform::translation(5, 6), AffineTransform::scaling(2, 3));
     expectNear(t.apply(Vec2(1, 1)), Vec2(7, 9));
     expectNear(t.inverse().apply(Vec2(7, 9)), Vec2(1, 1));
 }
@@ -176,8 +177,7 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtreeWithTheParentRunning) {
 
     g_events.clear();
     popup->removeFromParent();
-    EXPECT_EQ(g_events,
-              (std::vector<std::string>{"popup.exit", "button.exit", "label.exit", "late.exit"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"popup.exit", "button.exit", "label.exit", "late.exit"}));
 }
 
 TEST_F(NodeTest, RemovalWithCleanupStopsTimersActionsAndListenersOfTheSubtree) {

@@ -33,14 +33,4 @@ private:
     int tag_ = kInvalidTag;
 };
 
-// An action with a known end.
-class FiniteTimeAction : public Action {
-public:
-    float getDuration() const { return duration_; }
-
-protected:
-    FiniteTimeAction() = default;
-    float duration_ = 0;
-};
-
 }  // namespace engine

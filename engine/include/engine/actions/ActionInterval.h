@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/actions/FiniteTimeAction.h"
 
 namespace engine {
 
@@ -22,20 +22,6 @@ protected:
     bool initWithDuration(float duration);
 
     double elapsed_ = 0;
-    bool done_ = false;
-};
-
-// A finite action that happens at once, at its first step.
-class ActionInstant : public FiniteTimeAction {
-public:
-    void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    bool isDone() const override { return done_; }
-
-protected:
-    ActionInstant() = default;
-
-private:
     bool done_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 // Every action, for code that uses many.
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Animate.h"
@@ -11,6 +12,7 @@
 #include "engine/actions/CallFuncN.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseInOut.h"
+#include "engine/actions/FiniteTimeAction.h"
 #include "engine/actions/FrameDisplay.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/JumpTo.h"

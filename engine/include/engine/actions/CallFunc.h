@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionInstant.h"
 
 namespace engine {
 

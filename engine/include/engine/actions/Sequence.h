@@ -17,7 +17,9 @@ public:
     static Sequence* create(FiniteTimeAction* first, Actions... rest) {
         return createWithVector(std::vector<FiniteTimeAction*>{first, rest...});
     }
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions) { return createWithVector(actions); }
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions) {
+        return createWithVector(actions);
+    }
     // Stops at the first nullptr; null when the list is empty.
     static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;

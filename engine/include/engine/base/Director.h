@@ -95,7 +95,7 @@ private:
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
 
-    std::vector<Scene*> stack_;  // each holds a reference
+    std::vector<Scene*> stack_;      // each holds a reference
     Scene* runningScene_ = nullptr;  // holds a reference of its own
     Scene* nextScene_ = nullptr;
     bool endPending_ = false;

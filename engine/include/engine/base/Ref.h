@@ -43,13 +43,13 @@ T* createRef(Args&&... args) {
 
 // Declares `static T* create()` inside class T: new, init(), autorelease, or
 // null when init() fails. Works with a protected or private init().
-#define ENGINE_CREATE_FUNC(T)                          \
-    static T* create() {                               \
-        T* object = new (std::nothrow) T();            \
-        if (object && object->init()) {                \
-            object->autorelease();                     \
-            return object;                             \
-        }                                              \
-        delete object;                                 \
-        return nullptr;                                \
+#define ENGINE_CREATE_FUNC(T)               \
+    static T* create() {                    \
+        T* object = new (std::nothrow) T(); \
+        if (object && object->init()) {     \
+            object->autorelease();          \
+            return object;                  \
+        }                                   \
+        delete object;                      \
+        return nullptr;                     \
     }

@@ -50,7 +50,7 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     int getLocalZOrder() const { return localZOrder_; }
-    // Moves the node behind its siblings of the same z-order.
+    // Among siblings of the new z-order the node then counts as added last.
     void setLocalZOrder(int z);
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
 
