@@ -68,9 +68,11 @@ Screen buildScreen() {
         sprite->setPosition(40 + (i % 12) * 62.0f, 60 + (i / 12) * 62.0f);
         s.scene->addChild(sprite);
     }
-    const char* texts[] = {"第12关", "成语接龙", "看图猜成语", "提示", "重置", "金币 12345", "智趣方舟", "已通过"};
+    const char* texts[] = {"第12关", "成语接龙",   "看图猜成语", "提示",
+                           "重置",   "金币 12345", "智趣方舟",   "已通过"};
     for (int i = 0; i < 60; ++i) {
-        Label* label = Label::createWithTTF(texts[i % 8], "fonts/SourceHanSansCN-Normal.ttf", 28 + (i % 4) * 6);
+        Label* label =
+            Label::createWithTTF(texts[i % 8], "fonts/SourceHanSansCN-Normal.ttf", 28 + (i % 4) * 6);
         label->setTextColor(Color4B(154, 94, 0, 255));
         label->setPosition(100 + (i % 5) * 140.0f, 120 + (i / 5) * 120.0f);
         s.scene->addChild(label, 1);

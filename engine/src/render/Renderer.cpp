@@ -91,21 +91,33 @@ struct Rgba {
 
 Rgba factor(BlendFactor f, const Rgba& s, const Rgba& d) {
     switch (f) {
-        case BlendFactor::Zero: return {0, 0, 0, 0};
-        case BlendFactor::One: return {1, 1, 1, 1};
-        case BlendFactor::SrcColor: return s;
-        case BlendFactor::OneMinusSrcColor: return {1 - s.r, 1 - s.g, 1 - s.b, 1 - s.a};
-        case BlendFactor::SrcAlpha: return {s.a, s.a, s.a, s.a};
-        case BlendFactor::OneMinusSrcAlpha: return {1 - s.a, 1 - s.a, 1 - s.a, 1 - s.a};
-        case BlendFactor::DstAlpha: return {d.a, d.a, d.a, d.a};
-        case BlendFactor::OneMinusDstAlpha: return {1 - d.a, 1 - d.a, 1 - d.a, 1 - d.a};
-        case BlendFactor::DstColor: return d;
-        case BlendFactor::OneMinusDstColor: return {1 - d.r, 1 - d.g, 1 - d.b, 1 - d.a};
+        case BlendFactor::Zero:
+            return {0, 0, 0, 0};
+        case BlendFactor::One:
+            return {1, 1, 1, 1};
+        case BlendFactor::SrcColor:
+            return s;
+        case BlendFactor::OneMinusSrcColor:
+            return {1 - s.r, 1 - s.g, 1 - s.b, 1 - s.a};
+        case BlendFactor::SrcAlpha:
+            return {s.a, s.a, s.a, s.a};
+        case BlendFactor::OneMinusSrcAlpha:
+            return {1 - s.a, 1 - s.a, 1 - s.a, 1 - s.a};
+        case BlendFactor::DstAlpha:
+            return {d.a, d.a, d.a, d.a};
+        case BlendFactor::OneMinusDstAlpha:
+            return {1 - d.a, 1 - d.a, 1 - d.a, 1 - d.a};
+        case BlendFactor::DstColor:
+            return d;
+        case BlendFactor::OneMinusDstColor:
+            return {1 - d.r, 1 - d.g, 1 - d.b, 1 - d.a};
     }
     return {1, 1, 1, 1};
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 bool replaceFile(const std::string& tmp, const std::string& path) {
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
@@ -239,7 +251,9 @@ void Renderer::setViewSize(const Size& points) {
     scale_ = Vec2(pixelWidth_ / viewSize_.width, pixelHeight_ / viewSize_.height);
 }
 
-float Renderer::getTextScale() const { return std::max(scale_.x, scale_.y); }
+float Renderer::getTextScale() const {
+    return std::max(scale_.x, scale_.y);
+}
 
 void Renderer::forgetTexture(uint64_t serial) {
     for (Renderer* r : liveRenderers()) {
@@ -253,7 +267,8 @@ void Renderer::clear(const Color4B& color) {
         flushQueued();
         ops_.clear();
         clearPending_ = true;
-        clearColor_ = (uint32_t(color.a) << 24) | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+        clearColor_ =
+            (uint32_t(color.a) << 24) | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
         return;
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -302,7 +317,8 @@ SDL_Surface* Renderer::readPixels() {
         syncTarget();
         return SDL_ConvertSurfaceFormat(target_, SDL_PIXELFORMAT_ARGB8888, 0);
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
         SDL_FreeSurface(s);
@@ -382,7 +398,9 @@ void Renderer::popClip() {
     applyClip();
 }
 
-bool Renderer::isClippedOut() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
+bool Renderer::isClippedOut() const {
+    return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0);
+}
 
 Rect Renderer::getClipWorldRect() const {
     if (clips_.empty()) return Rect(0, 0, viewSize_.width, viewSize_.height);
@@ -404,8 +422,9 @@ void Renderer::applyClip() {
 
 // --- drawing
 
-void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world, const Rect& dest,
-                           const Color3B& color, uint8_t opacity, const BlendFunc& blend, bool flipX, bool flipY) {
+void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world,
+                           const Rect& dest, const Color3B& color, uint8_t opacity, const BlendFunc& blend,
+                           bool flipX, bool flipY) {
     if (!texture || opacity == 0 || isClippedOut()) return;
     Vec2 p0 = world.apply(dest.origin);
     Vec2 p1 = world.apply(Vec2(dest.getMaxX(), dest.getMaxY()));
@@ -439,8 +458,10 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
     SDL_Rect src;
     src.x = std::clamp(static_cast<int>(std::lround(sourcePixels.origin.x)), 0, texture->getPixelsWide());
     src.y = std::clamp(static_cast<int>(std::lround(sourcePixels.origin.y)), 0, texture->getPixelsHigh());
-    src.w = std::min(static_cast<int>(std::lround(sourcePixels.size.width)), texture->getPixelsWide() - src.x);
-    src.h = std::min(static_cast<int>(std::lround(sourcePixels.size.height)), texture->getPixelsHigh() - src.y);
+    src.w =
+        std::min(static_cast<int>(std::lround(sourcePixels.size.width)), texture->getPixelsWide() - src.x);
+    src.h =
+        std::min(static_cast<int>(std::lround(sourcePixels.size.height)), texture->getPixelsHigh() - src.y);
     if (src.w <= 0 || src.h <= 0) return;
     // Rounding the edges may cost a pixel; do not resample for that.
     if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1) {
@@ -474,10 +495,13 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
             cr = cl + clips_.back().w;
             cb = ct + clips_.back().h;
         }
-        const float cr_ = color.r / 255.0f, cg_ = color.g / 255.0f, cb_ = color.b / 255.0f, ca_ = opacity / 255.0f;
+        const float cr_ = color.r / 255.0f, cg_ = color.g / 255.0f, cb_ = color.b / 255.0f,
+                    ca_ = opacity / 255.0f;
         for (int y = std::max(top, ct); y < std::min(top + h, cb); ++y) {
-            auto* srow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y - top) * s->pitch);
-            auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + size_t(y) * target_->pitch);
+            auto* srow =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y - top) * s->pitch);
+            auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) +
+                                                     size_t(y) * target_->pitch);
             for (int x = std::max(left, cl); x < std::min(left + w, cr); ++x) {
                 const uint32_t sp = srow[x - left], dp = drow[x];
                 const Rgba sc{((sp >> 16) & 0xff) / 255.0f * cr_, ((sp >> 8) & 0xff) / 255.0f * cg_,
@@ -502,7 +526,8 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
         auto it = impl_->scaled.find(key);
         if (it == impl_->scaled.end()) {
             auto& siblings = impl_->scaledBySerial[key.serial];
-            if (siblings.size() >= kScaledPerTexture || impl_->scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudgetBytes)
+            if (siblings.size() >= kScaledPerTexture ||
+                impl_->scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudgetBytes)
                 syncTarget();  // queued blits may use what is about to go
             if (siblings.size() >= kScaledPerTexture) {
                 ScaledKey oldest = siblings.front();
@@ -511,7 +536,8 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
                 impl_->dropScaled(oldest);
             }
             const size_t bytes = size_t(w) * size_t(h) * 4;
-            while (impl_->scaledBytes + bytes > kScaledBudgetBytes && !impl_->scaled.empty()) impl_->evictOldest();
+            while (impl_->scaledBytes + bytes > kScaledBudgetBytes && !impl_->scaled.empty())
+                impl_->evictOldest();
             SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
             if (!s) return;
             Impl::Scaled entry;
@@ -580,7 +606,8 @@ void Renderer::fillRect(const AffineTransform& world, const Rect& rect, const Co
     SDL_RenderFillRect(sdl_, &r);
 }
 
-void Renderer::fillPolygon(const AffineTransform& world, const std::vector<Vec2>& points, const Color4B& color) {
+void Renderer::fillPolygon(const AffineTransform& world, const std::vector<Vec2>& points,
+                           const Color4B& color) {
     if (points.size() < 3 || color.a == 0 || isClippedOut()) return;
     std::vector<SDL_Vertex> vertices(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
@@ -662,7 +689,8 @@ static inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a) {
     return (outA << 24) | mix(16) | mix(8) | mix(0);
 }
 
-void Renderer::blitDirect(SDL_Surface* src, int left, int top, const Color3B& color, uint8_t opacity, int mode) {
+void Renderer::blitDirect(SDL_Surface* src, int left, int top, const Color3B& color, uint8_t opacity,
+                          int mode) {
     int cl, ct, cr, cb;
     currentClip(cl, ct, cr, cb);
     const int x0 = std::max(left, cl), x1 = std::min(left + src->w, cr);
@@ -733,9 +761,10 @@ void Renderer::runOps() {
         }
         const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
         for (int y = op.y0; y < op.y1; ++y) {
-            const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(op.source->pixels) +
-                                                                  size_t(y - op.top) * op.source->pitch) +
-                                (op.x0 - op.left);
+            const uint32_t* s =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(op.source->pixels) +
+                                                  size_t(y - op.top) * op.source->pitch) +
+                (op.x0 - op.left);
             uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch) + op.x0;
             if (op.mode == SDL_BLENDMODE_NONE && !tinted) {
                 std::copy(s, s + n, d);
@@ -752,7 +781,8 @@ void Renderer::runOps() {
                     const uint32_t q = s[x];
                     const uint32_t a = ((q >> 24) * c.a + 127) / 255;
                     const uint32_t p = (a << 24) | ((((q >> 16) & 0xff) * c.r + 127) / 255) << 16 |
-                                       ((((q >> 8) & 0xff) * c.g + 127) / 255) << 8 | (((q & 0xff) * c.b + 127) / 255);
+                                       ((((q >> 8) & 0xff) * c.g + 127) / 255) << 8 |
+                                       (((q & 0xff) * c.b + 127) / 255);
                     if (op.mode == SDL_BLENDMODE_NONE) {
                         d[x] = p;
                     } else if (a == 0) {
@@ -760,7 +790,8 @@ void Renderer::runOps() {
                     } else if (op.mode == SDL_BLENDMODE_ADD) {
                         const uint32_t t = d[x];
                         auto add = [&](int shift) {
-                            const uint32_t v = ((t >> shift) & 0xff) + (((p >> shift) & 0xff) * a + 127) / 255;
+                            const uint32_t v =
+                                ((t >> shift) & 0xff) + (((p >> shift) & 0xff) * a + 127) / 255;
                             return std::min<uint32_t>(255, v) << shift;
                         };
                         d[x] = (t & 0xff000000u) | add(16) | add(8) | add(0);

@@ -1,13 +1,12 @@
 #include "engine/ui/Label.h"
 
-#include "NewInit.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "NewInit.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -15,13 +14,17 @@
 
 namespace engine {
 
-Label::Label() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+Label::Label() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 Label::~Label() {
     if (texture_) texture_->release();
 }
 
-Label* Label::create() { return ENGINE_NEW_INIT(Label); }
+Label* Label::create() {
+    return ENGINE_NEW_INIT(Label);
+}
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
@@ -39,8 +42,8 @@ bool Label::init() {
     return true;
 }
 
-bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                        TextHAlignment hAlign, TextVAlignment vAlign) {
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     text_ = text;
     fontFile_ = fontFile;
     fontSize_ = fontSize > 0 ? fontSize : 1;
@@ -149,7 +152,8 @@ void Label::rasterise(float scale, const Color3B& color) {
     rasterColor_ = color;
     rasterDirty_ = false;
     if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) return;
-    TTF_Font* font = FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
+    TTF_Font* font =
+        FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
     if (!font) return;
     const int w = static_cast<int>(std::ceil(blockWidth_ * scale));
     const int h = static_cast<int>(std::ceil(blockHeight_ * scale));
@@ -167,7 +171,8 @@ void Label::rasterise(float scale, const Color3B& color) {
             x = (w - line->w) / 2;
         else if (hAlign_ == TextHAlignment::RIGHT)
             x = w - line->w;
-        SDL_Rect dst{x, static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale)), line->w, line->h};
+        SDL_Rect dst{x, static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale)), line->w,
+                     line->h};
         SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(line, nullptr, block, &dst);
         SDL_FreeSurface(line);
@@ -180,7 +185,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
     if (lines_.empty()) return;
     const float scale = renderer.getTextScale();
     const Color3B node = getColor();
-    const Color3B c(static_cast<uint8_t>(textColor_.r * node.r / 255), static_cast<uint8_t>(textColor_.g * node.g / 255),
+    const Color3B c(static_cast<uint8_t>(textColor_.r * node.r / 255),
+                    static_cast<uint8_t>(textColor_.g * node.g / 255),
                     static_cast<uint8_t>(textColor_.b * node.b / 255));
     if (rasterDirty_ || scale != rasterScale_ || c != rasterColor_) rasterise(scale, c);
     if (!texture_) return;

@@ -64,13 +64,15 @@ public:
 
     // --- drawing operations for nodes
     // Draws `sourcePixels` of the texture over the node-space rectangle `dest`.
-    void drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world, const Rect& dest,
-                     const Color3B& color, uint8_t opacity, const BlendFunc& blend = BlendFunc::ALPHA_NON_PREMULTIPLIED,
-                     bool flipX = false, bool flipY = false);
+    void drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world,
+                     const Rect& dest, const Color3B& color, uint8_t opacity,
+                     const BlendFunc& blend = BlendFunc::ALPHA_NON_PREMULTIPLIED, bool flipX = false,
+                     bool flipY = false);
     void fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color);
     // Convex polygon in node space.
     void fillPolygon(const AffineTransform& world, const std::vector<Vec2>& points, const Color4B& color);
-    void drawPolyline(const AffineTransform& world, const std::vector<Vec2>& points, bool closed, const Color4B& color);
+    void drawPolyline(const AffineTransform& world, const std::vector<Vec2>& points, bool closed,
+                      const Color4B& color);
 
     // Clipping in world points; each push narrows the current clip.
     void pushClip(const Rect& worldRect);
@@ -108,9 +110,9 @@ private:
     // Offscreen drawing is recorded for the frame and run at once, so that
     // everything under a full-frame opaque picture can be skipped.
     struct Op {
-        SDL_Surface* source = nullptr;  // null: a fill
+        SDL_Surface* source = nullptr;       // null: a fill
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // clipped target area
-        int left = 0, top = 0;                // where the source's corner lands
+        int left = 0, top = 0;               // where the source's corner lands
         Color4B color;
         int mode = 0;
         bool opaque = false;
