@@ -15,7 +15,7 @@ constexpr float kPi = 3.14159265358979f;
 
 struct Ctx {
     Canvas& c;
-    const ImageSpec& spec;
+    const ImageSpec& entry;
     Palette pal;
     float W, H, S, cx, cy;
     int frame;      // trailing number of the name (animation frames, digits)
@@ -185,8 +185,8 @@ void drawPanel(Ctx& k) {
     float m = margin(k);
     body(k, m, m, k.W - m, k.H - m * 1.6f, 0.06f * k.S, k.pal.light, k.pal.main, k.pal.border,
          std::max(4.f, 0.014f * k.S), true);
-    if (!k.spec.label.empty()) {
-        text(k, k.spec.label, k.cx, 0.26f * k.H, 0.8f * k.W, 0.1f * k.H, k.pal.ink, false);
+    if (!k.entry.label.empty()) {
+        text(k, k.entry.label, k.cx, 0.26f * k.H, 0.8f * k.W, 0.1f * k.H, k.pal.ink, false);
         Palette gold;
         Palette::byName("gold", &gold);
         for (int i = 0; i < 5; ++i)
@@ -210,7 +210,7 @@ void drawTitlePanel(Ctx& k) {
     star(k, 0.17f * k.W, (y0 + y1) / 2, 0.35f * (y1 - y0), gold.main);
     star(k, 0.83f * k.W, (y0 + y1) / 2, 0.35f * (y1 - y0), gold.main);
     Rgba shade = red.dark.withAlpha(0.7f);
-    TextPainter::draw(k.c, k.spec.label, k.cx, (y0 + y1) / 2, 0.46f * k.W, 0.6f * (y1 - y0), kWhite, true,
+    TextPainter::draw(k.c, k.entry.label, k.cx, (y0 + y1) / 2, 0.46f * k.W, 0.6f * (y1 - y0), kWhite, true,
                       &shade);
 }
 
@@ -228,8 +228,8 @@ void drawCard(Ctx& k) {
             return std::max(d, y - 0.24f * k.H);
         },
         Solid{k.pal.dark.withAlpha(0.35f)});
-    if (!k.spec.label.empty())
-        text(k, k.spec.label, k.cx, 0.56f * k.H, 0.8f * k.W, 0.2f * k.H, k.pal.ink, k.pal.ink.r > 200);
+    if (!k.entry.label.empty())
+        text(k, k.entry.label, k.cx, 0.56f * k.H, 0.8f * k.W, 0.2f * k.H, k.pal.ink, k.pal.ink.r > 200);
 }
 
 void drawRays(Ctx& k) {
@@ -276,7 +276,7 @@ void drawButton(Ctx& k) {
                 return shapes::roundRect(x, y, cx, y0 + hh * 0.45f, hw - r * 0.35f, hh * 0.3f, hh * 0.3f);
             },
             Solid{kWhite.withAlpha(0.28f)});
-    text(k, k.spec.label, cx, cy, 0.8f * k.W, 0.5f * (y1 - y0), k.pal.ink, true);
+    text(k, k.entry.label, cx, cy, 0.8f * k.W, 0.5f * (y1 - y0), k.pal.ink, true);
 }
 
 void drawIcon(Ctx& k) {
@@ -300,7 +300,7 @@ void drawIcon(Ctx& k) {
                 return shapes::ellipse(x, y, k.cx, cy - 0.45f * r, 0.55f * r, 0.28f * r);
             },
             Solid{kWhite.withAlpha(0.3f)});
-    text(k, k.spec.label, k.cx, cy, 1.35f * r, 0.75f * r, k.pal.ink, true);
+    text(k, k.entry.label, k.cx, cy, 1.35f * r, 0.75f * r, k.pal.ink, true);
 }
 
 void drawTab(Ctx& k, bool off) {
@@ -317,11 +317,11 @@ void drawTab(Ctx& k, bool off) {
         0, 0, k.W, k.H,
         [&](float x, float y) { return shapes::innerStroke(shape(x, y), std::max(2.f, 0.03f * k.S)); },
         Solid{k.pal.border});
-    text(k, k.spec.label, k.cx, k.cy, 0.84f * k.W, 0.4f * k.H, k.pal.ink, true);
+    text(k, k.entry.label, k.cx, k.cy, 0.84f * k.W, 0.4f * k.H, k.pal.ink, true);
 }
 
 void drawBox(Ctx& k) {
-    const std::string& c = k.spec.colour;
+    const std::string& c = k.entry.colour;
     float border = (c == "blue" ? 0.075f : 0.05f) * k.S;
     float inset = c == "blue" ? 0.02f * k.S : 1.f;
     // The cursor cell keeps a pale face so the dark character stays readable.
@@ -356,7 +356,7 @@ void drawBox(Ctx& k) {
             },
             Solid{kWhite});
     }
-    if (!k.spec.label.empty()) text(k, k.spec.label, k.cx, k.cy, 0.7f * k.W, 0.5f * k.H, k.pal.ink, false);
+    if (!k.entry.label.empty()) text(k, k.entry.label, k.cx, k.cy, 0.7f * k.W, 0.5f * k.H, k.pal.ink, false);
 }
 
 void drawRingFrame(Ctx& k) {
@@ -427,7 +427,7 @@ void drawHandFrame(Ctx& k) {
 }
 
 void drawCoin(Ctx& k) {
-    coinAt(k, k.cx, k.cy, k.S / 2 - 1.5f, 1.f, false, k.spec.label);
+    coinAt(k, k.cx, k.cy, k.S / 2 - 1.5f, 1.f, false, k.entry.label);
 }
 
 void drawCoinFrame(Ctx& k) {
@@ -503,7 +503,7 @@ void drawBag(Ctx& k) {
     k.c.fill(
         0, 0, k.W, k.H, [&](float x, float y) { return shapes::circle(x, y, k.cx, bodyCy, 0.2f * s); },
         Solid{gold.light});
-    if (!k.spec.label.empty()) text(k, k.spec.label, k.cx, bodyCy, 0.3f * s, 0.3f * s, k.pal.main, false);
+    if (!k.entry.label.empty()) text(k, k.entry.label, k.cx, bodyCy, 0.3f * s, 0.3f * s, k.pal.main, false);
 }
 
 void drawPacket(Ctx& k) {
@@ -545,7 +545,7 @@ void drawBadge(Ctx& k) {
         0, 0, k.W, k.H,
         [&](float x, float y) { return shapes::innerStroke(pill(x, y), std::max(2.f, 0.07f * k.H)); },
         Solid{kWhite});
-    text(k, k.spec.label, k.cx, k.cy, k.W - 2.2f * r * 0.6f, 0.62f * k.H, kWhite, false);
+    text(k, k.entry.label, k.cx, k.cy, k.W - 2.2f * r * 0.6f, 0.62f * k.H, kWhite, false);
 }
 
 void drawDigitBadge(Ctx& k) {
@@ -556,7 +556,7 @@ void drawDigitBadge(Ctx& k) {
         0, 0, k.W, k.H,
         [&](float x, float y) { return shapes::innerStroke(disc(x, y), std::max(2.f, 0.09f * k.S)); },
         Solid{kWhite});
-    text(k, k.spec.label, k.cx, k.cy, 1.1f * r, 1.05f * r, kWhite, false);
+    text(k, k.entry.label, k.cx, k.cy, 1.1f * r, 1.05f * r, kWhite, false);
 }
 
 void drawStamp(Ctx& k) {
@@ -577,7 +577,7 @@ void drawStamp(Ctx& k) {
             return std::fabs(shapes::circle(x, y, k.cx, k.cy, 0.36f * k.S)) - 0.012f * k.S;
         },
         Solid{ink});
-    text(k, k.spec.label, k.cx, k.cy, 0.52f * k.S, 0.3f * k.S, ink, false);
+    text(k, k.entry.label, k.cx, k.cy, 0.52f * k.S, 0.3f * k.S, ink, false);
 }
 
 void drawMask(Ctx& k) {
@@ -592,7 +592,7 @@ void drawMask(Ctx& k) {
             return shapes::innerStroke(shapes::circle(x, y, k.cx, k.cy, r), std::max(2.f, 0.05f * k.S));
         },
         Solid{k.pal.border});
-    if (!k.spec.label.empty()) text(k, k.spec.label, k.cx, k.cy, 0.6f * k.S, 0.55f * k.S, k.pal.ink, true);
+    if (!k.entry.label.empty()) text(k, k.entry.label, k.cx, k.cy, 0.6f * k.S, 0.55f * k.S, k.pal.ink, true);
 }
 
 void drawHead(Ctx& k) {
@@ -657,7 +657,7 @@ void drawBarFill(Ctx& k) {
 
 void drawClose(Ctx& k) {
     float r = k.S / 2 - 2;
-    bool light = k.spec.colour == "brown";
+    bool light = k.entry.colour == "brown";
     auto disc = [&](float x, float y) { return shapes::circle(x, y, k.cx, k.cy, r); };
     Palette cream;
     Palette::byName("cream", &cream);
@@ -678,7 +678,7 @@ void drawClose(Ctx& k) {
 }
 
 void drawBack(Ctx& k) {
-    ImageSpec unlabeled = k.spec;
+    ImageSpec unlabeled = k.entry;
     unlabeled.label.clear();
     Ctx noText{k.c, unlabeled, k.pal, k.W, k.H, k.S, k.cx, k.cy, k.frame, k.seed, k.pressed};
     drawIcon(noText);
@@ -821,7 +821,7 @@ void drawLogo(Ctx& k) {
     body(k, m, 0.12f * k.H, k.W - m, 0.88f * k.H, 0.3f * k.H, k.pal.light, k.pal.main, gold.main, 0.05f * k.H,
          true);
     Rgba shade = k.pal.dark.withAlpha(0.8f);
-    TextPainter::draw(k.c, k.spec.label, k.cx, k.cy, 0.8f * k.W, 0.52f * k.H, kWhite, true, &shade);
+    TextPainter::draw(k.c, k.entry.label, k.cx, k.cy, 0.8f * k.W, 0.52f * k.H, kWhite, true, &shade);
     star(k, 0.06f * k.W, 0.16f * k.H, 0.1f * k.H, gold.light);
     star(k, 0.94f * k.W, 0.84f * k.H, 0.1f * k.H, gold.light);
 }
@@ -848,13 +848,13 @@ void drawRibbon(Ctx& k) {
     body(k, 0.1f * k.W, top, 0.9f * k.W, bottom, 0.12f * k.H, k.pal.light, k.pal.main, k.pal.border,
          std::max(2.f, 0.04f * k.H), false);
     Rgba shade = k.pal.dark.withAlpha(0.7f);
-    if (!k.spec.label.empty())
-        TextPainter::draw(k.c, k.spec.label, k.cx, k.cy, 0.66f * k.W, 0.56f * (bottom - top), k.pal.ink, true,
+    if (!k.entry.label.empty())
+        TextPainter::draw(k.c, k.entry.label, k.cx, k.cy, 0.66f * k.W, 0.56f * (bottom - top), k.pal.ink, true,
                           &shade);
 }
 
 void drawCell(Ctx& k) {
-    bool hot = k.spec.colour == "red";
+    bool hot = k.entry.colour == "red";
     Palette cream;
     Palette::byName("cream", &cream);
     float m = margin(k);
@@ -866,7 +866,7 @@ void drawCell(Ctx& k) {
         k.c.fill(
             0, 0, k.W, k.H, [&](float px, float py) { return shapes::circle(px, py, x, y, r); },
             Gradient{k.pal.light, k.pal.main, y - r, y + r});
-        text(k, k.spec.label, x, y, 1.2f * r, 1.1f * r, kWhite, false);
+        text(k, k.entry.label, x, y, 1.2f * r, 1.1f * r, kWhite, false);
     }
 }
 
@@ -882,7 +882,7 @@ void drawPoster(Ctx& k) {
     rays(k, k.cx, 0.3f * k.H, 0.7f * k.H, 24, kWhite.withAlpha(0.22f));
     k.c.clip(rect);
     Rgba shade = k.pal.dark.withAlpha(0.8f);
-    TextPainter::draw(k.c, k.spec.label, k.cx, 0.11f * k.H, 0.86f * k.W, 0.08f * k.H, kWhite, true, &shade);
+    TextPainter::draw(k.c, k.entry.label, k.cx, 0.11f * k.H, 0.86f * k.W, 0.08f * k.H, kWhite, true, &shade);
     // Four character tiles spell the title below it.
     const char* tiles[] = {"智", "趣", "方", "舟"};
     float t = 0.18f * k.W;
@@ -894,7 +894,7 @@ void drawPoster(Ctx& k) {
              yellow.border, 0.05f * t, true);
         TextPainter::draw(k.c, tiles[i], x, y, 0.7f * t, 0.7f * t, Rgba{91, 55, 21, 1}, true);
     }
-    float cr = k.spec.colour == "gold" ? 0.11f * k.W : 0.08f * k.W;
+    float cr = k.entry.colour == "gold" ? 0.11f * k.W : 0.08f * k.W;
     const float spots[][2] = {{-1.1f, 0.7f}, {0.f, 0.75f}, {1.1f, 0.7f},
                               {-0.55f, 0.f}, {0.55f, 0.f}, {0.f, -0.75f}};
     for (const auto& p : spots) coinAt(k, k.cx + p[0] * cr, 0.5f * k.H + p[1] * cr, cr, 1.f, false, "");
@@ -976,21 +976,21 @@ bool ImageDrawer::knowsStyle(const std::string& style) {
     return styles().count(style) != 0;
 }
 
-bool ImageDrawer::draw(const ImageSpec& spec, Canvas& canvas, std::string* error) {
-    auto it = styles().find(spec.style);
+bool ImageDrawer::draw(const ImageSpec& entry, Canvas& canvas, std::string* error) {
+    auto it = styles().find(entry.style);
     if (it == styles().end()) {
-        *error = spec.name + ": unknown style '" + spec.style + "'";
+        *error = entry.name + ": unknown style '" + entry.style + "'";
         return false;
     }
     Palette pal;
-    if (!Palette::byName(spec.colour, &pal)) {
-        *error = spec.name + ": unknown colour '" + spec.colour + "'";
+    if (!Palette::byName(entry.colour, &pal)) {
+        *error = entry.name + ": unknown colour '" + entry.colour + "'";
         return false;
     }
     float w = float(canvas.width()), h = float(canvas.height());
-    bool pressed = spec.style.size() > 8 && spec.style.compare(spec.style.size() - 8, 8, "-pressed") == 0;
+    bool pressed = entry.style.size() > 8 && entry.style.compare(entry.style.size() - 8, 8, "-pressed") == 0;
     Ctx k{
-        canvas, spec, pal, w, h, std::min(w, h), w / 2, h / 2, trailingNumber(spec.name), hashName(spec.name),
+        canvas, entry, pal, w, h, std::min(w, h), w / 2, h / 2, trailingNumber(entry.name), hashName(entry.name),
         pressed};
     it->second(k);
     return true;

@@ -9,6 +9,6 @@
 class ImageDrawer {
 public:
     // False (with the reason) for an unknown style or colour.
-    static bool draw(const ImageSpec& spec, Canvas& canvas, std::string* error);
+    static bool draw(const ImageSpec& entry, Canvas& canvas, std::string* error);
     static bool knowsStyle(const std::string& style);
 };

@@ -42,23 +42,23 @@ bool Manifest::load(const std::string& path, std::vector<ImageSpec>* out, std::s
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         std::vector<std::string> c = splitTabs(line);
-        ImageSpec spec;
-        if (c.size() != 8 || !toSize(c[1], &spec.width) || !toSize(c[2], &spec.height)) {
+        ImageSpec entry;
+        if (c.size() != 8 || !toSize(c[1], &entry.width) || !toSize(c[2], &entry.height)) {
             *error = path + ":" + std::to_string(lineNo) + ": expected 8 columns with pixel sizes";
             return false;
         }
-        spec.name = c[0];
-        spec.style = c[3];
-        spec.colour = c[4];
-        spec.label = c[5];
-        spec.group = c[6];
-        spec.comment = c[7];
-        if (spec.name.empty() || spec.name[0] == '/' || spec.name.find("..") != std::string::npos ||
-            !seen.insert(spec.name).second) {
-            *error = path + ":" + std::to_string(lineNo) + ": bad or repeated name '" + spec.name + "'";
+        entry.name = c[0];
+        entry.style = c[3];
+        entry.colour = c[4];
+        entry.label = c[5];
+        entry.group = c[6];
+        entry.comment = c[7];
+        if (entry.name.empty() || entry.name[0] == '/' || entry.name.find("..") != std::string::npos ||
+            !seen.insert(entry.name).second) {
+            *error = path + ":" + std::to_string(lineNo) + ": bad or repeated name '" + entry.name + "'";
             return false;
         }
-        out->push_back(spec);
+        out->push_back(entry);
     }
     return true;
 }

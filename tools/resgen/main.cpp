@@ -46,13 +46,13 @@ bool save(Canvas& canvas, const std::string& path, std::string* error) {
 
 int makeImages(const std::string& manifestPath, const std::string& outDir, const std::string& fontPath) {
     auto started = std::chrono::steady_clock::now();
-    std::vector<ImageSpec> specs;
+    std::vector<ImageSpec> entries;
     std::string error;
-    if (!Manifest::load(manifestPath, &specs, &error)) {
+    if (!Manifest::load(manifestPath, &entries, &error)) {
         std::fprintf(stderr, "resgen: %s\n", error.c_str());
         return 1;
     }
-    for (const ImageSpec& s : specs)
+    for (const ImageSpec& s : entries)
         if (!ImageDrawer::knowsStyle(s.style)) {
             std::fprintf(stderr, "resgen: %s: unknown style '%s'\n", s.name.c_str(), s.style.c_str());
             return 1;
@@ -67,14 +67,14 @@ int makeImages(const std::string& manifestPath, const std::string& outDir, const
     std::atomic<bool> failed{false};
     std::mutex errorMutex;
     auto worker = [&] {
-        for (size_t i = next++; i < specs.size() && !failed; i = next++) {
-            const ImageSpec& spec = specs[i];
-            Canvas canvas(spec.width, spec.height);
+        for (size_t i = next++; i < entries.size() && !failed; i = next++) {
+            const ImageSpec& entry = entries[i];
+            Canvas canvas(entry.width, entry.height);
             std::string why;
-            fs::path target = fs::path(outDir) / spec.name;
+            fs::path target = fs::path(outDir) / entry.name;
             std::error_code ec;
             fs::create_directories(target.parent_path(), ec);
-            if (!ImageDrawer::draw(spec, canvas, &why) || !save(canvas, target.string(), &why)) {
+            if (!ImageDrawer::draw(entry, canvas, &why) || !save(canvas, target.string(), &why)) {
                 std::lock_guard<std::mutex> lock(errorMutex);
                 std::fprintf(stderr, "resgen: %s\n", why.c_str());
                 failed = true;
@@ -89,7 +89,7 @@ int makeImages(const std::string& manifestPath, const std::string& outDir, const
     IMG_Quit();
     if (failed) return 1;
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("resgen: %zu images in %.2f s\n", specs.size(), secs);
+    std::printf("resgen: %zu images in %.2f s\n", entries.size(), secs);
     return 0;
 }
 
