@@ -18,7 +18,7 @@ ParticleExplosion* ParticleExplosion::createWithTotalParticles(int count) {
 
 bool ParticleExplosion::initWithTotalParticles(int count) {
     if (!ParticleSystem::initWithTotalParticles(count)) return false;
-    setDuration(0.1f);
+    setDuration(0);
     setLife(1.0f);
     setLifeVar(0.2f);
     setSpeed(90);
