@@ -2,6 +2,7 @@
 // through every query the game runs. Skipped until the database is built.
 #include <gtest/gtest.h>
 
+#include "app/AppConstants.h"
 #include "data/DataTestEnv.h"
 #include "data/PubDBDataAccess.h"
 #include "data/PubDBUtil.h"
@@ -14,7 +15,7 @@ TEST(ShippedContent, EveryReadRunsAndEveryLevelIsPlayable) {
 
     PubDBUtil::getInstance()->initDB();
     EXPECT_FALSE(
-        PubDBUtil::versionSortsBefore(PubDBUtil::getInstance()->getDBVersion(), DB_REQUIRED_VERSION));
+        PubDBUtil::versionSortsBefore(PubDBUtil::getInstance()->getDBVersion(), DB_VERSION));
 
     auto* access = PubDBDataAccess::getInstance();
     const int chainLevels = access->getJieLongMaxLevelNum();
