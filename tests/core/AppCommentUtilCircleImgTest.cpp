@@ -20,7 +20,8 @@ protected:
     void writeDisc(const std::string& name, int n) {
         testsupport::writeImage(res.root() + name, n, n, [n](int x, int y) {
             const float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
-            return std::sqrt(dx * dx + dy * dy) <= n / 2.0f ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+            return std::sqrt(dx * dx + dy * dy) <= n / 2.0f ? Color4B(255, 255, 255, 255)
+                                                            : Color4B(0, 0, 0, 0);
         });
     }
     testsupport::ScratchResources res;
@@ -36,7 +37,8 @@ TEST_F(SetCircleImgTest, HeadShowsOnlyInsideTheMasksDiscUpright) {
     const Case cases[] = {{"smaller square", 100, 100}, {"larger square", 300, 300}, {"tall", 100, 160}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string head = std::string("head_") + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        const std::string head =
+            std::string("head_") + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
         testsupport::writeImage(res.root() + head, c.w, c.h, [&](int, int y) {
             return y < c.h / 2 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
         });
@@ -63,8 +65,8 @@ TEST_F(SetCircleImgTest, HeadShowsOnlyInsideTheMasksDiscUpright) {
             {"top-right corner", w - 3, 2, Color4B(0, 0, 0, 0)},
             {"bottom-left corner", 2, h - 3, Color4B(0, 0, 0, 0)},
             {"bottom-right corner", w - 3, h - 3, Color4B(0, 0, 0, 0)},
-            {"just outside the disc", w / 2 + static_cast<int>(w * 0.36f), h / 2 + static_cast<int>(h * 0.36f),
-             Color4B(0, 0, 0, 0)},
+            {"just outside the disc", w / 2 + static_cast<int>(w * 0.36f),
+             h / 2 + static_cast<int>(h * 0.36f), Color4B(0, 0, 0, 0)},
             {"upper middle", w / 2, h / 2 - h / 8, Color4B(255, 0, 0, 255)},
             {"lower middle", w / 2, h / 2 + h / 8, Color4B(0, 0, 255, 255)},
         };

@@ -14,8 +14,7 @@ TEST(ShippedContent, EveryReadRunsAndEveryLevelIsPlayable) {
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(ZQFZ_RES_DIR);
 
     PubDBUtil::getInstance()->initDB();
-    EXPECT_FALSE(
-        PubDBUtil::versionSortsBefore(PubDBUtil::getInstance()->getDBVersion(), DB_VERSION));
+    EXPECT_FALSE(PubDBUtil::versionSortsBefore(PubDBUtil::getInstance()->getDBVersion(), DB_VERSION));
 
     auto* access = PubDBDataAccess::getInstance();
     const int chainLevels = access->getJieLongMaxLevelNum();

@@ -22,7 +22,9 @@ protected:
         return dynamic_cast<GameWelcome*>(scene->getChildren()[0]);
     }
     std::string workingDb() const { return dir.path() + "zqfzlocal.db"; }
-    static bool exists(const std::string& path) { return engine::FileUtils::getInstance()->isFileExist(path); }
+    static bool exists(const std::string& path) {
+        return engine::FileUtils::getInstance()->isFileExist(path);
+    }
 };
 
 TEST_F(GameWelcomeTest, CreationInstallsTheDatabasePreparesThePlayerAndPreloadsTheSounds) {

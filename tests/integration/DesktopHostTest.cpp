@@ -66,7 +66,9 @@ TEST(DesktopHost, HeadlessStartShowsTheWelcomeScreen) {
 TEST(DesktopHost, DemoStaysReachable) {
     testsupport::TempDir dir;
     const std::string shot = dir.path() + "demo.png";
-    ASSERT_EQ(run("--demo --headless --seconds 0.2 --screenshot '" + shot + "' --writable '" + dir.path() + "'"), 0);
+    ASSERT_EQ(
+        run("--demo --headless --seconds 0.2 --screenshot '" + shot + "' --writable '" + dir.path() + "'"),
+        0);
     EXPECT_FALSE(testsupport::PixelImage::load(shot).empty());
 }
 

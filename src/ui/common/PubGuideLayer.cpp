@@ -33,8 +33,8 @@ bool PubGuideLayer::init() {
     addChild(clipper, 1);
 
     touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener,
-                                                                                                  this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener, this);
     return true;
 }
 
@@ -58,7 +58,8 @@ void PubGuideLayer::haldClickTip(const engine::Vec2& point) {
     addChild(hand, 2, kHandTag);
 
     auto* animation = engine::Animation::create();
-    for (int i = 1; i <= kHandFrames; ++i) animation->addSpriteFrameWithFile("main_hand_" + std::to_string(i) + ".png");
+    for (int i = 1; i <= kHandFrames; ++i)
+        animation->addSpriteFrameWithFile("main_hand_" + std::to_string(i) + ".png");
     animation->setDelayPerUnit(kHandFrameSeconds);
     hand->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
 }

@@ -53,10 +53,9 @@ void PubPopWinLayer::createPopUI(PopWinInfo info) {
         bw = background->getContentSize().width;
         bh = background->getContentSize().height;
 
-        auto* message = engine::Label::createWithTTF(winInfo.message, GAME_FONT_FILE, kMessageFontSize,
-                                                     engine::Size(bw * 0.9f, bh * 0.5f),
-                                                     engine::TextHAlignment::CENTER,
-                                                     engine::TextVAlignment::CENTER);
+        auto* message = engine::Label::createWithTTF(
+            winInfo.message, GAME_FONT_FILE, kMessageFontSize, engine::Size(bw * 0.9f, bh * 0.5f),
+            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
         if (message) {
             message->setTextColor(kMessageColour);
             message->setPosition(bw * 0.5f, bh * 0.68f);
@@ -91,7 +90,8 @@ void PubPopWinLayer::createPopUI(PopWinInfo info) {
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  this);
 }
 
 bool PubPopWinLayer::onTouchBegan(engine::Touch*, engine::Event*) {

@@ -66,7 +66,9 @@ protected:
         return item;
     }
 
-    static std::vector<std::string> playedEffects() { return engine::AudioEngine::getInstance()->playedEffects(); }
+    static std::vector<std::string> playedEffects() {
+        return engine::AudioEngine::getInstance()->playedEffects();
+    }
     static std::string pathOf(const engine::Sprite* sprite) {
         return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "";
     }

@@ -24,7 +24,8 @@ protected:
         addScreenButton(300, 1100, otherTaps);
         // The hole lies inside the target, so its border is on the button too.
         const engine::Rect box = target->getBoundingBox();
-        hole = engine::Rect(box.getMinX() + 10, box.getMinY() + 10, box.size.width - 20, box.size.height - 20);
+        hole =
+            engine::Rect(box.getMinX() + 10, box.getMinY() + 10, box.size.width - 20, box.size.height - 20);
     }
 
     PubGuideLayer* showGuide() {
@@ -77,8 +78,9 @@ TEST_F(PubGuideLayerTest, DimsEverythingButTheHole) {
     }
     // The hole's middle is drawn without the dimming.
     guide->getClipper()->setVisible(false);
-    EXPECT_TRUE(testsupport::near(testsupport::PixelImage::renderRunningScene().atPoint(hole.getMidX(), hole.getMidY()),
-                                  buttonPixel, 2));
+    EXPECT_TRUE(testsupport::near(
+        testsupport::PixelImage::renderRunningScene().atPoint(hole.getMidX(), hole.getMidY()), buttonPixel,
+        2));
 }
 
 TEST_F(PubGuideLayerTest, TapInTheHoleRemovesTheOverlayAndReachesTheButtonBeneath) {
@@ -149,8 +151,11 @@ TEST_F(PubGuideLayerTest, HandAtTheHolesLowerRightCornerAlternatesEverySecond) {
         double at;
         const char* image;
     };
-    const Step steps[] = {{0.5, "main_hand_1.png"}, {1.5, "main_hand_2.png"}, {2.5, "main_hand_1.png"},
-                          {3.5, "main_hand_2.png"}, {10.5, "main_hand_1.png"}};
+    const Step steps[] = {{0.5, "main_hand_1.png"},
+                          {1.5, "main_hand_2.png"},
+                          {2.5, "main_hand_1.png"},
+                          {3.5, "main_hand_2.png"},
+                          {10.5, "main_hand_1.png"}};
     double now = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.at);

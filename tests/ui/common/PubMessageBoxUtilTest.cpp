@@ -119,7 +119,8 @@ TEST_F(PubMessageBoxUtilTest, SeveralMessageBoxesCloseOneByOne) {
     };
     ASSERT_EQ(windows(), (std::vector<std::string>{"one", "two"}));
     // The later window lies on top and takes the tap.
-    testsupport::tap(visible().width / 2, visible().height / 2 - background(windowOn(screen))->getContentSize().height * 0.26f);
+    testsupport::tap(visible().width / 2,
+                     visible().height / 2 - background(windowOn(screen))->getContentSize().height * 0.26f);
     EXPECT_EQ(windows(), std::vector<std::string>{"one"});
 }
 

@@ -46,7 +46,8 @@ TEST_F(PubToastUtilTest, BoxFitsTheTextWithTheSystemFontMarginOnTheMiddleLine) {
     };
     const Case cases[] = {
         {"short", "需同意才能使用本产品", 1},
-        {"longer than the screen", "金币领取失败：今日领取已达上限，请明天再来领取金币，谢谢您的支持与理解！", 1},
+        {"longer than the screen", "金币领取失败：今日领取已达上限，请明天再来领取金币，谢谢您的支持与理解！",
+         1},
         {"two lines", "金币领取失败：请求非法\n请确定手机时间是否正正确?", 2},
     };
     const float m = engine::Label::getSystemFontSize();
