@@ -27,4 +27,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<engine::Application> createDemoApplication() { return std::make_unique<DemoApplication>(); }
+std::unique_ptr<engine::Application> createDemoApplication() {
+    return std::make_unique<DemoApplication>();
+}

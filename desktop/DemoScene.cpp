@@ -94,10 +94,14 @@ bool DemoScene::init() {
 }
 
 void DemoScene::makePictures() {
-    paint(dir_ + "button.png", 360, 140, roundedBox(360, 140, 40, Color4B(255, 180, 40, 255), Color4B(200, 110, 0, 255)));
-    paint(dir_ + "button_on.png", 360, 140, roundedBox(360, 140, 40, Color4B(230, 140, 20, 255), Color4B(160, 80, 0, 255)));
-    paint(dir_ + "panel.png", 120, 120, roundedBox(120, 120, 30, Color4B(255, 255, 255, 255), Color4B(154, 94, 0, 255)));
-    paint(dir_ + "panel_grey.png", 120, 120, roundedBox(120, 120, 30, Color4B(200, 200, 200, 255), Color4B(130, 130, 130, 255)));
+    paint(dir_ + "button.png", 360, 140,
+          roundedBox(360, 140, 40, Color4B(255, 180, 40, 255), Color4B(200, 110, 0, 255)));
+    paint(dir_ + "button_on.png", 360, 140,
+          roundedBox(360, 140, 40, Color4B(230, 140, 20, 255), Color4B(160, 80, 0, 255)));
+    paint(dir_ + "panel.png", 120, 120,
+          roundedBox(120, 120, 30, Color4B(255, 255, 255, 255), Color4B(154, 94, 0, 255)));
+    paint(dir_ + "panel_grey.png", 120, 120,
+          roundedBox(120, 120, 30, Color4B(200, 200, 200, 255), Color4B(130, 130, 130, 255)));
     paint(dir_ + "line.png", 1180, 4, [](int, int) { return Color4B(196, 176, 145, 255); });
     paint(dir_ + "star.png", 32, 32, [](int x, int y) {
         const float d = std::hypot(x - 15.5f, y - 15.5f);
@@ -109,9 +113,8 @@ void DemoScene::makePictures() {
     for (int i = 0; i < 4; ++i)
         paint(dir_ + "tile_" + std::to_string(i + 1) + ".png", 150, 150,
               roundedBox(150, 150, 24, tiles[i], Color4B(255, 255, 255, 255)));
-    paint(dir_ + "head.png", 256, 256, [](int x, int y) {
-        return Color4B(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200, 255);
-    });
+    paint(dir_ + "head.png", 256, 256,
+          [](int x, int y) { return Color4B(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200, 255); });
     paint(dir_ + "mask.png", 256, 256, [](int x, int y) {
         return std::hypot(x - 127.5f, y - 127.5f) <= 128 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
     });
@@ -125,8 +128,9 @@ void DemoScene::buildTop() {
     title->setPosition(vs.width / 2, vs.height - 90);
     addChild(title);
 
-    auto* text = Label::createWithTTF("成语接龙、看图猜成语和脑力问答。长句在宽度内自动换行，汉字可在任意字处断开。",
-                                      kFont, 30, Size(660, 0), TextHAlignment::CENTER);
+    auto* text =
+        Label::createWithTTF("成语接龙、看图猜成语和脑力问答。长句在宽度内自动换行，汉字可在任意字处断开。",
+                             kFont, 30, Size(660, 0), TextHAlignment::CENTER);
     text->setTextColor(Color4B(kBrown, 255));
     text->setPosition(vs.width / 2, vs.height - 200);
     addChild(text);
@@ -137,7 +141,8 @@ void DemoScene::buildTop() {
         if (!tile) continue;
         tile->setPosition(100 + i * 90, vs.height - 330);
         addChild(tile);
-        auto* ch = Label::createWithTTF(std::string("成语接龙").substr(static_cast<size_t>(i) * 3, 3), kFont, 40);
+        auto* ch =
+            Label::createWithTTF(std::string("成语接龙").substr(static_cast<size_t>(i) * 3, 3), kFont, 40);
         ch->setPosition(tile->getContentSize().width / 2, tile->getContentSize().height / 2);
         tile->addChild(ch);
         if (i == 3) {
@@ -180,7 +185,8 @@ void DemoScene::say(const std::string& text) {
 
 void DemoScene::buildButtons() {
     const Size vs = Director::getInstance()->getVisibleSize();
-    auto* start = MenuItemImage::create(dir_ + "button.png", dir_ + "button_on.png", [this](Ref*) { say("开始游戏：菜单项在松开时响应"); });
+    auto* start = MenuItemImage::create(dir_ + "button.png", dir_ + "button_on.png",
+                                        [this](Ref*) { say("开始游戏：菜单项在松开时响应"); });
     start->setPosition(220, vs.height - 540);
     auto* startText = Label::createWithTTF("开始游戏", kFont, 34);
     startText->setBold(true);
@@ -199,7 +205,8 @@ void DemoScene::buildButtons() {
         auto* title = Label::createWithTTF(titles[i], kFont, 32);
         title->setTextColor(Color4B(kBrown, 255));
         auto* button = ControlButton::create(title, Scale9Sprite::create(dir_ + "panel.png"));
-        button->setBackgroundSpriteForState(Scale9Sprite::create(dir_ + "panel_grey.png"), ControlState::DISABLED);
+        button->setBackgroundSpriteForState(Scale9Sprite::create(dir_ + "panel_grey.png"),
+                                            ControlState::DISABLED);
         button->setPreferredSize(Size(200, 90));
         button->setPosition(170 + i * 214, vs.height - 670);
         button->setTag(20 + i);
@@ -207,7 +214,8 @@ void DemoScene::buildButtons() {
             [this, i](Ref* sender, ControlEvent) {
                 auto* b = static_cast<ControlButton*>(sender);
                 ++presses_;
-                say(std::string(i == 0 ? "提示" : "重置") + "：按下即响应（第" + std::to_string(presses_) + "次）");
+                say(std::string(i == 0 ? "提示" : "重置") + "：按下即响应（第" + std::to_string(presses_) +
+                    "次）");
                 auto* burst = ParticleExplosion::createWithTotalParticles(20);
                 burst->setTexture(ImageCache::getInstance()->addImage(dir_ + "star.png"));
                 burst->setStartSize(30);
@@ -239,9 +247,13 @@ void DemoScene::buildList() {
     table->reloadData();
 }
 
-Size DemoScene::tableCellSizeForIndex(TableView*, int) { return Size(600, 62); }
+Size DemoScene::tableCellSizeForIndex(TableView*, int) {
+    return Size(600, 62);
+}
 
-int DemoScene::numberOfCellsInTableView(TableView*) { return 30; }
+int DemoScene::numberOfCellsInTableView(TableView*) {
+    return 30;
+}
 
 TableViewCell* DemoScene::tableCellAtIndex(TableView* table, int idx) {
     const std::string level = "第" + std::to_string(idx + 1) + "关";
@@ -270,7 +282,9 @@ TableViewCell* DemoScene::tableCellAtIndex(TableView* table, int idx) {
     return cell;
 }
 
-void DemoScene::tableCellTouched(TableView*, TableViewCell* cell) { say("点了第" + std::to_string(cell->getIdx() + 1) + "行"); }
+void DemoScene::tableCellTouched(TableView*, TableViewCell* cell) {
+    say("点了第" + std::to_string(cell->getIdx() + 1) + "行");
+}
 
 void DemoScene::buildInput() {
     auto* background = Scale9Sprite::create(dir_ + "panel.png");
@@ -319,8 +333,8 @@ void DemoScene::buildGuide() {
     clipper->setAlphaThreshold(1.0f);
     clipper->addChild(LayerColor::create(Color4B(0, 0, 0, 110)));
     auto* stencil = DrawNode::create(2);
-    const Vec2 pts[4] = {hole.origin, Vec2(hole.getMinX(), hole.getMaxY()), Vec2(hole.getMaxX(), hole.getMaxY()),
-                         Vec2(hole.getMaxX(), hole.getMinY())};
+    const Vec2 pts[4] = {hole.origin, Vec2(hole.getMinX(), hole.getMaxY()),
+                         Vec2(hole.getMaxX(), hole.getMaxY()), Vec2(hole.getMaxX(), hole.getMinY())};
     stencil->drawPolygon(pts, 4, Color4F(1, 0, 0, 0), 1, Color4F(1, 0, 0, 0));
     clipper->setStencil(stencil);
     guide->addChild(clipper, 1);

@@ -148,7 +148,9 @@ void DesktopHost::handleEvents(bool& quit) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit = true; break;
+            case SDL_QUIT:
+                quit = true;
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;
@@ -164,8 +166,12 @@ void DesktopHost::handleEvents(bool& quit) {
                     touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
                 }
                 break;
-            case SDL_TEXTINPUT: engine::TextInput::insertText(e.text.text); break;
-            case SDL_TEXTEDITING: engine::TextInput::setComposition(e.edit.text); break;
+            case SDL_TEXTINPUT:
+                engine::TextInput::insertText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                engine::TextInput::setComposition(e.edit.text);
+                break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_BACKSPACE) engine::TextInput::deleteBackward();
                 if (e.key.keysym.sym == SDLK_RETURN) engine::TextInput::insertText("\n");
@@ -179,14 +185,16 @@ void DesktopHost::handleEvents(bool& quit) {
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
                     inBackground_ = true;
                     app_->applicationDidEnterBackground();
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_SHOWN ||
                             e.window.event == SDL_WINDOWEVENT_EXPOSED) &&
                            inBackground_) {
                     inBackground_ = false;
                     app_->applicationWillEnterForeground();
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

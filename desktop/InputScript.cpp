@@ -16,9 +16,12 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
         c.line = number;
         in >> c.verb;
         size_t expected = 0;
-        if (c.verb == "wait") expected = 1;
-        else if (c.verb == "tap") expected = 2;
-        else if (c.verb == "drag") expected = 4;
+        if (c.verb == "wait")
+            expected = 1;
+        else if (c.verb == "tap")
+            expected = 2;
+        else if (c.verb == "drag")
+            expected = 4;
         if (c.verb == "type" || c.verb == "shot" || c.verb == "key") {
             std::getline(in, c.text);
             const size_t t = c.text.find_first_not_of(" \t");
@@ -31,8 +34,8 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
             float v = 0;
             while (in >> v) c.numbers.push_back(v);
             if (c.numbers.size() != expected || (c.verb == "wait" && c.numbers[0] < 0)) {
-                error = "line " + std::to_string(number) + ": " + c.verb + " needs " + std::to_string(expected) +
-                        " number(s)";
+                error = "line " + std::to_string(number) + ": " + c.verb + " needs " +
+                        std::to_string(expected) + " number(s)";
                 return false;
             }
         } else {

@@ -45,7 +45,8 @@ PixelImage fromSurface(SDL_Surface* s, PixelImage image) {
     if (!argb) return image;
     std::vector<uint32_t> px(static_cast<size_t>(argb->w) * argb->h);
     for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
         std::copy(row, row + argb->w, px.begin() + static_cast<long>(size_t(y) * argb->w));
     }
     image.assign(argb->w, argb->h, std::move(px));
@@ -74,7 +75,8 @@ engine::Color4B PixelImage::atPoint(float x, float y) const {
     return at(static_cast<int>(std::floor(x * sx)), static_cast<int>(std::floor((top - y) * sy)));
 }
 
-bool writeImage(const std::string& path, int w, int h, const std::function<engine::Color4B(int x, int y)>& fn) {
+bool writeImage(const std::string& path, int w, int h,
+                const std::function<engine::Color4B(int x, int y)>& fn) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -94,8 +96,8 @@ bool writeSolidImage(const std::string& path, int w, int h, const engine::Color4
 }
 
 bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
 }  // namespace testsupport

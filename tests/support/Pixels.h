@@ -41,7 +41,8 @@ private:
 };
 
 // Writes a PNG of w x h pixels, colour from fn(x, y) with y counted from the top.
-bool writeImage(const std::string& path, int w, int h, const std::function<engine::Color4B(int x, int y)>& fn);
+bool writeImage(const std::string& path, int w, int h,
+                const std::function<engine::Color4B(int x, int y)>& fn);
 bool writeSolidImage(const std::string& path, int w, int h, const engine::Color4B& color);
 
 // Close enough for colours that went through blending and rounding.

@@ -23,7 +23,8 @@ ScratchResources::~ScratchResources() {
 std::string ScratchResources::image(const std::string& name, int w, int h, const engine::Color4B& color) {
     const std::string path = dir_.path() + name;
     const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) engine::FileUtils::getInstance()->createDirectory(dir_.path() + name.substr(0, slash));
+    if (slash != std::string::npos)
+        engine::FileUtils::getInstance()->createDirectory(dir_.path() + name.substr(0, slash));
     writeSolidImage(path, w, h, color);
     return path;
 }

@@ -33,7 +33,9 @@ FontCache::FontCache() {
     defaultFace_ = {kNotoCJK, kNotoCJKFamily};
 }
 
-FontCache::~FontCache() { clear(); }
+FontCache::~FontCache() {
+    clear();
+}
 
 void FontCache::clear() {
     for (auto& f : fonts_) TTF_CloseFont(f.second);
@@ -86,7 +88,8 @@ FontCache::Face FontCache::resolve(const std::string& file) {
         if (fb != fallbacks_.end()) face = openFamily(fb->second.first, fb->second.second);
         if (!face.found && !defaultFace_.first.empty()) {
             face = openFamily(defaultFace_.first, defaultFace_.second);
-            if (face.found) logDebug("font %s not found; using %s", file.c_str(), defaultFace_.second.c_str());
+            if (face.found)
+                logDebug("font %s not found; using %s", file.c_str(), defaultFace_.second.c_str());
         }
         if (!face.found) logWarn("no font for %s", file.c_str());
     }

@@ -33,7 +33,9 @@ void ImageCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-ImageCache::~ImageCache() { removeAllImages(); }
+ImageCache::~ImageCache() {
+    removeAllImages();
+}
 
 Texture* ImageCache::loadImage(const std::string& fullPath) {
     SDL_Surface* surface = IMG_Load(fullPath.c_str());

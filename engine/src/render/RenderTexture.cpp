@@ -12,7 +12,9 @@
 
 namespace engine {
 
-RenderTexture::RenderTexture() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+RenderTexture::RenderTexture() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 RenderTexture::~RenderTexture() {
     if (texture_) texture_->release();
@@ -42,7 +44,9 @@ bool RenderTexture::initWithSize(int width, int height) {
     return true;
 }
 
-void RenderTexture::begin() { drawing_ = true; }
+void RenderTexture::begin() {
+    drawing_ = true;
+}
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
@@ -50,7 +54,9 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
-    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255));
+    };
     target_->clear(Color4B(byte(r), byte(g), byte(b), byte(a)));
 }
 

@@ -91,21 +91,33 @@ struct Rgba {
 
 Rgba factor(BlendFactor f, const Rgba& s, const Rgba& d) {
     switch (f) {
-        case BlendFactor::Zero: return {0, 0, 0, 0};
-        case BlendFactor::One: return {1, 1, 1, 1};
-        case BlendFactor::SrcColor: return s;
-        case BlendFactor::OneMinusSrcColor: return {1 - s.r, 1 - s.g, 1 - s.b, 1 - s.a};
-        case BlendFactor::SrcAlpha: return {s.a, s.a, s.a, s.a};
-        case BlendFactor::OneMinusSrcAlpha: return {1 - s.a, 1 - s.a, 1 - s.a, 1 - s.a};
-        case BlendFactor::DstAlpha: return {d.a, d.a, d.a, d.a};
-        case BlendFactor::OneMinusDstAlpha: return {1 - d.a, 1 - d.a, 1 - d.a, 1 - d.a};
-        case BlendFactor::DstColor: return d;
-        case BlendFactor::OneMinusDstColor: return {1 - d.r, 1 - d.g, 1 - d.b, 1 - d.a};
+        case BlendFactor::Zero:
+            return {0, 0, 0, 0};
+        case BlendFactor::One:
+            return {1, 1, 1, 1};
+        case BlendFactor::SrcColor:
+            return s;
+        case BlendFactor::OneMinusSrcColor:
+            return {1 - s.r, 1 - s.g, 1 - s.b, 1 - s.a};
+        case BlendFactor::SrcAlpha:
+            return {s.a, s.a, s.a, s.a};
+        case BlendFactor::OneMinusSrcAlpha:
+            return {1 - s.a, 1 - s.a, 1 - s.a, 1 - s.a};
+        case BlendFactor::DstAlpha:
+            return {d.a, d.a, d.a, d.a};
+        case BlendFactor::OneMinusDstAlpha:
+            return {1 - d.a, 1 - d.a, 1 - d.a, 1 - d.a};
+        case BlendFactor::DstColor:
+            return d;
+        case BlendFactor::OneMinusDstColor:
+            return {1 - d.r, 1 - d.g, 1 - d.b, 1 - d.a};
     }
     return {1, 1, 1, 1};
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 bool replaceFile(const std::string& tmp, const std::string& path) {
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
@@ -121,6 +133,7 @@ bool replaceFile(const std::string& tmp, const std::string& path) {
 struct Renderer::Impl {
     struct Scaled {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;  // offscreen targets blit these themselves
         unsigned long lastUse = 0;
         size_t bytes = 0;
     };
@@ -133,7 +146,8 @@ struct Renderer::Impl {
     void dropScaled(const ScaledKey& key) {
         auto it = scaled.find(key);
         if (it == scaled.end()) return;
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.surface) SDL_FreeSurface(it->second.surface);
         scaledBytes -= it->second.bytes;
         scaled.erase(it);
         auto list = scaledBySerial.find(key.serial);
@@ -159,7 +173,10 @@ struct Renderer::Impl {
     void dropAll() {
         for (auto& u : uploads) SDL_DestroyTexture(u.second);
         uploads.clear();
-        for (auto& s : scaled) SDL_DestroyTexture(s.second.texture);
+        for (auto& s : scaled) {
+            if (s.second.texture) SDL_DestroyTexture(s.second.texture);
+            if (s.second.surface) SDL_FreeSurface(s.second.surface);
+        }
         scaled.clear();
         scaledBySerial.clear();
         scaledBytes = 0;
@@ -234,13 +251,26 @@ void Renderer::setViewSize(const Size& points) {
     scale_ = Vec2(pixelWidth_ / viewSize_.width, pixelHeight_ / viewSize_.height);
 }
 
-float Renderer::getTextScale() const { return std::max(scale_.x, scale_.y); }
+float Renderer::getTextScale() const {
+    return std::max(scale_.x, scale_.y);
+}
 
 void Renderer::forgetTexture(uint64_t serial) {
-    for (Renderer* r : liveRenderers()) r->impl_->forget(serial);
+    for (Renderer* r : liveRenderers()) {
+        if (r->impl_->scaledBySerial.count(serial)) r->syncTarget();
+        r->impl_->forget(serial);
+    }
 }
 
 void Renderer::clear(const Color4B& color) {
+    if (target_) {
+        flushQueued();
+        ops_.clear();
+        clearPending_ = true;
+        clearColor_ =
+            (uint32_t(color.a) << 24) | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+        return;
+    }
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
@@ -271,23 +301,24 @@ void Renderer::renderNode(Node* node, const AffineTransform& parentTransform, ui
 
 void Renderer::present() {
     if (target_)
-        SDL_RenderFlush(sdl_);
+        syncTarget();
     else
         SDL_RenderPresent(sdl_);
 }
 
 SDL_Surface* Renderer::getTargetSurface() {
     if (!target_) return nullptr;
-    SDL_RenderFlush(sdl_);
+    syncTarget();
     return target_;
 }
 
 SDL_Surface* Renderer::readPixels() {
     if (target_) {
-        SDL_RenderFlush(sdl_);
+        syncTarget();
         return SDL_ConvertSurfaceFormat(target_, SDL_PIXELFORMAT_ARGB8888, 0);
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
         SDL_FreeSurface(s);
@@ -367,7 +398,9 @@ void Renderer::popClip() {
     applyClip();
 }
 
-bool Renderer::isClippedOut() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
+bool Renderer::isClippedOut() const {
+    return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0);
+}
 
 Rect Renderer::getClipWorldRect() const {
     if (clips_.empty()) return Rect(0, 0, viewSize_.width, viewSize_.height);
@@ -389,8 +422,9 @@ void Renderer::applyClip() {
 
 // --- drawing
 
-void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world, const Rect& dest,
-                           const Color3B& color, uint8_t opacity, const BlendFunc& blend, bool flipX, bool flipY) {
+void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world,
+                           const Rect& dest, const Color3B& color, uint8_t opacity, const BlendFunc& blend,
+                           bool flipX, bool flipY) {
     if (!texture || opacity == 0 || isClippedOut()) return;
     Vec2 p0 = world.apply(dest.origin);
     Vec2 p1 = world.apply(Vec2(dest.getMaxX(), dest.getMaxY()));
@@ -424,8 +458,10 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
     SDL_Rect src;
     src.x = std::clamp(static_cast<int>(std::lround(sourcePixels.origin.x)), 0, texture->getPixelsWide());
     src.y = std::clamp(static_cast<int>(std::lround(sourcePixels.origin.y)), 0, texture->getPixelsHigh());
-    src.w = std::min(static_cast<int>(std::lround(sourcePixels.size.width)), texture->getPixelsWide() - src.x);
-    src.h = std::min(static_cast<int>(std::lround(sourcePixels.size.height)), texture->getPixelsHigh() - src.y);
+    src.w =
+        std::min(static_cast<int>(std::lround(sourcePixels.size.width)), texture->getPixelsWide() - src.x);
+    src.h =
+        std::min(static_cast<int>(std::lround(sourcePixels.size.height)), texture->getPixelsHigh() - src.y);
     if (src.w <= 0 || src.h <= 0) return;
     // Rounding the edges may cost a pixel; do not resample for that.
     if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1) {
@@ -449,7 +485,7 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
 
     if (custom && target_) {
         // Blend factors SDL cannot express: composite by hand into our own surface.
-        SDL_RenderFlush(sdl_);
+        syncTarget();
         SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
         if (!s) return;
         int cl = 0, ct = 0, cr = pixelWidth_, cb = pixelHeight_;
@@ -459,10 +495,13 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
             cr = cl + clips_.back().w;
             cb = ct + clips_.back().h;
         }
-        const float cr_ = color.r / 255.0f, cg_ = color.g / 255.0f, cb_ = color.b / 255.0f, ca_ = opacity / 255.0f;
+        const float cr_ = color.r / 255.0f, cg_ = color.g / 255.0f, cb_ = color.b / 255.0f,
+                    ca_ = opacity / 255.0f;
         for (int y = std::max(top, ct); y < std::min(top + h, cb); ++y) {
-            auto* srow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y - top) * s->pitch);
-            auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + size_t(y) * target_->pitch);
+            auto* srow =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y - top) * s->pitch);
+            auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) +
+                                                     size_t(y) * target_->pitch);
             for (int x = std::max(left, cl); x < std::min(left + w, cr); ++x) {
                 const uint32_t sp = srow[x - left], dp = drow[x];
                 const Rgba sc{((sp >> 16) & 0xff) / 255.0f * cr_, ((sp >> 8) & 0xff) / 255.0f * cg_,
@@ -482,11 +521,14 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
     SDL_Texture* sdlTexture = nullptr;
     SDL_Rect srcRect = src;
     bool bakeFlip = false;
-    if (software_ && (w != src.w || h != src.h || fx || fy)) {
+    if (software_ && (target_ || w != src.w || h != src.h || fx || fy)) {
         ScaledKey key{texture->getSerial(), src.x, src.y, src.w, src.h, w, h, fx, fy};
         auto it = impl_->scaled.find(key);
         if (it == impl_->scaled.end()) {
             auto& siblings = impl_->scaledBySerial[key.serial];
+            if (siblings.size() >= kScaledPerTexture ||
+                impl_->scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudgetBytes)
+                syncTarget();  // queued blits may use what is about to go
             if (siblings.size() >= kScaledPerTexture) {
                 ScaledKey oldest = siblings.front();
                 for (auto& k : siblings)
@@ -494,20 +536,28 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
                 impl_->dropScaled(oldest);
             }
             const size_t bytes = size_t(w) * size_t(h) * 4;
-            while (impl_->scaledBytes + bytes > kScaledBudgetBytes && !impl_->scaled.empty()) impl_->evictOldest();
+            while (impl_->scaledBytes + bytes > kScaledBudgetBytes && !impl_->scaled.empty())
+                impl_->evictOldest();
             SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
             if (!s) return;
-            SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, s);
-            SDL_FreeSurface(s);
-            if (!t) return;
             Impl::Scaled entry;
-            entry.texture = t;
+            if (target_) {
+                entry.surface = s;
+            } else {
+                entry.texture = SDL_CreateTextureFromSurface(sdl_, s);
+                SDL_FreeSurface(s);
+                if (!entry.texture) return;
+            }
             entry.bytes = bytes;
             it = impl_->scaled.emplace(key, entry).first;
             impl_->scaledBySerial[key.serial].push_back(key);
             impl_->scaledBytes += bytes;
         }
         it->second.lastUse = ++impl_->useCounter;
+        if (target_) {
+            blitDirect(it->second.surface, left, top, color, opacity, mode);
+            return;
+        }
         sdlTexture = it->second.texture;
         srcRect = SDL_Rect{0, 0, w, h};
         bakeFlip = true;
@@ -547,12 +597,17 @@ void Renderer::fillRect(const AffineTransform& world, const Rect& rect, const Co
     r.h = static_cast<int>(std::lround(br.y)) - r.y;
     if (r.w <= 0 || r.h <= 0) return;
     ++drawCalls_;
+    if (target_) {
+        fillDirect(r.x, r.y, r.w, r.h, color);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRect(sdl_, &r);
 }
 
-void Renderer::fillPolygon(const AffineTransform& world, const std::vector<Vec2>& points, const Color4B& color) {
+void Renderer::fillPolygon(const AffineTransform& world, const std::vector<Vec2>& points,
+                           const Color4B& color) {
     if (points.size() < 3 || color.a == 0 || isClippedOut()) return;
     std::vector<SDL_Vertex> vertices(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
@@ -568,9 +623,11 @@ void Renderer::fillPolygon(const AffineTransform& world, const std::vector<Vec2>
         indices.push_back(static_cast<int>(i + 1));
     }
     ++drawCalls_;
+    if (target_) runOps();
     SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(sdl_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
+    queued_ = true;
 }
 
 void Renderer::drawPolyline(const AffineTransform& world, const std::vector<Vec2>& points, bool closed,
@@ -583,9 +640,169 @@ void Renderer::drawPolyline(const AffineTransform& world, const std::vector<Vec2
     }
     if (closed) px.push_back(px.front());
     ++drawCalls_;
+    if (target_) runOps();
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
     SDL_RenderDrawLinesF(sdl_, px.data(), static_cast<int>(px.size()));
+    queued_ = true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Renderer::flushQueued() {
+    if (queued_) {
+        SDL_RenderFlush(sdl_);
+        queued_ = false;
+    }
+}
+
+void Renderer::syncTarget() {
+    if (!target_) return;
+    flushQueued();
+    runOps();
+}
+
+void Renderer::currentClip(int& l, int& t, int& r, int& b) const {
+    l = 0;
+    t = 0;
+    r = pixelWidth_;
+    b = pixelHeight_;
+    if (!clips_.empty()) {
+        l = std::max(l, clips_.back().x);
+        t = std::max(t, clips_.back().y);
+        r = std::min(r, clips_.back().x + clips_.back().w);
+        b = std::min(b, clips_.back().y + clips_.back().h);
+    }
+}
+
+// Straight-alpha blending as SDL does it: rgb = s*a + d*(1-a), alpha = a + d*(1-a).
+static inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a) {
+    const uint32_t inv = 255 - a;
+    auto mix = [&](int shift) {
+        const uint32_t v = ((s >> shift) & 0xff) * a + ((d >> shift) & 0xff) * inv + 128;
+        return ((v + (v >> 8)) >> 8) << shift;
+    };
+    const uint32_t da = d >> 24;
+    uint32_t outA = a + ((da * inv + 128 + ((da * inv + 128) >> 8)) >> 8);
+    return (outA << 24) | mix(16) | mix(8) | mix(0);
+}
+
+void Renderer::blitDirect(SDL_Surface* src, int left, int top, const Color3B& color, uint8_t opacity,
+                          int mode) {
+    int cl, ct, cr, cb;
+    currentClip(cl, ct, cr, cb);
+    const int x0 = std::max(left, cl), x1 = std::min(left + src->w, cr);
+    const int y0 = std::max(top, ct), y1 = std::min(top + src->h, cb);
+    if (x0 >= x1 || y0 >= y1) return;
+    Op op;
+    op.source = src;
+    op.x0 = x0;
+    op.y0 = y0;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.left = left;
+    op.top = top;
+    op.color = Color4B(color, opacity);
+    op.mode = mode;
+    op.opaque = mode == SDL_BLENDMODE_NONE && opacity == 255;
+    ops_.push_back(op);
+}
+
+void Renderer::fillDirect(int left, int top, int w, int h, const Color4B& color) {
+    int cl, ct, cr, cb;
+    currentClip(cl, ct, cr, cb);
+    const int x0 = std::max(left, cl), x1 = std::min(left + w, cr);
+    const int y0 = std::max(top, ct), y1 = std::min(top + h, cb);
+    if (x0 >= x1 || y0 >= y1) return;
+    Op op;
+    op.x0 = x0;
+    op.y0 = y0;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.color = color;
+    op.opaque = color.a == 255;
+    ops_.push_back(op);
+}
+
+void Renderer::runOps() {
+    if (ops_.empty() && !clearPending_) return;
+    // Whatever lies under the last opaque full-frame picture never shows.
+    size_t first = 0;
+    for (size_t i = ops_.size(); i-- > 0;) {
+        const Op& op = ops_[i];
+        if (op.opaque && op.x0 == 0 && op.y0 == 0 && op.x1 == pixelWidth_ && op.y1 == pixelHeight_) {
+            first = i;
+            clearPending_ = false;
+            break;
+        }
+    }
+    if (clearPending_) {
+        SDL_FillRect(target_, nullptr, clearColor_);
+        clearPending_ = false;
+    }
+    auto* base = static_cast<uint8_t*>(target_->pixels);
+    const size_t pitch = static_cast<size_t>(target_->pitch);
+    for (size_t i = first; i < ops_.size(); ++i) {
+        const Op& op = ops_[i];
+        const int n = op.x1 - op.x0;
+        const Color4B c = op.color;
+        if (!op.source) {
+            const uint32_t p = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+            for (int y = op.y0; y < op.y1; ++y) {
+                uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch) + op.x0;
+                if (c.a == 255)
+                    std::fill(d, d + n, p);
+                else
+                    for (int x = 0; x < n; ++x) d[x] = blendPixel(p, d[x], c.a);
+            }
+            continue;
+        }
+        const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+        for (int y = op.y0; y < op.y1; ++y) {
+            const uint32_t* s =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(op.source->pixels) +
+                                                  size_t(y - op.top) * op.source->pitch) +
+                (op.x0 - op.left);
+            uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch) + op.x0;
+            if (op.mode == SDL_BLENDMODE_NONE && !tinted) {
+                std::copy(s, s + n, d);
+            } else if (op.mode == SDL_BLENDMODE_BLEND && !tinted) {
+                for (int x = 0; x < n; ++x) {
+                    const uint32_t p = s[x], a = p >> 24;
+                    if (a == 255)
+                        d[x] = p;
+                    else if (a != 0)
+                        d[x] = blendPixel(p, d[x], a);
+                }
+            } else {
+                for (int x = 0; x < n; ++x) {
+                    const uint32_t q = s[x];
+                    const uint32_t a = ((q >> 24) * c.a + 127) / 255;
+                    const uint32_t p = (a << 24) | ((((q >> 16) & 0xff) * c.r + 127) / 255) << 16 |
+                                       ((((q >> 8) & 0xff) * c.g + 127) / 255) << 8 |
+                                       (((q & 0xff) * c.b + 127) / 255);
+                    if (op.mode == SDL_BLENDMODE_NONE) {
+                        d[x] = p;
+                    } else if (a == 0) {
+                        continue;
+                    } else if (op.mode == SDL_BLENDMODE_ADD) {
+                        const uint32_t t = d[x];
+                        auto add = [&](int shift) {
+                            const uint32_t v =
+                                ((t >> shift) & 0xff) + (((p >> shift) & 0xff) * a + 127) / 255;
+                            return std::min<uint32_t>(255, v) << shift;
+                        };
+                        d[x] = (t & 0xff000000u) | add(16) | add(8) | add(0);
+                    } else {
+                        d[x] = a == 255 ? p : blendPixel(p, d[x], a);
+                    }
+                }
+            }
+        }
+    }
+    ops_.clear();
 }
 
 }  // namespace engine

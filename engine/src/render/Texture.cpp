@@ -64,7 +64,8 @@ Texture* Texture::createWithRGBA(int width, int height, const uint8_t* rgba, int
     if (!s) return nullptr;
     for (int y = 0; y < height; ++y) {
         const uint8_t* src = rgba + static_cast<size_t>(y) * pitch;
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        auto* dst =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
         for (int x = 0; x < width; ++x, src += 4)
             dst[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
     }
@@ -84,7 +85,8 @@ Size Texture::getContentSize() const {
 
 Color4B Texture::getPixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
-    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
+    const auto* row =
+        static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
     const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
     return Color4B(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24));
 }

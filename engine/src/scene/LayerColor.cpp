@@ -62,7 +62,8 @@ void LayerColor::changeWidthAndHeight(float width, float height) {
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& worldTransform, uint8_t displayedOpacity) {
     const Size& size = getContentSize();
-    renderer.fillRect(worldTransform, Rect(0, 0, size.width, size.height), Color4B(getDisplayedColor(), displayedOpacity));
+    renderer.fillRect(worldTransform, Rect(0, 0, size.width, size.height),
+                      Color4B(getDisplayedColor(), displayedOpacity));
 }
 
 }  // namespace engine

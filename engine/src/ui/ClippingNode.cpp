@@ -1,9 +1,8 @@
 #include "engine/ui/ClippingNode.h"
 
-#include "NewInit.h"
-
 #include <algorithm>
 
+#include "NewInit.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/DrawNode.h"
 
@@ -45,7 +44,9 @@ std::vector<Rect> subtract(const Rect& area, const std::vector<Rect>& holes) {
 
 }  // namespace
 
-ClippingNode* ClippingNode::create() { return ENGINE_NEW_INIT(ClippingNode); }
+ClippingNode* ClippingNode::create() {
+    return ENGINE_NEW_INIT(ClippingNode);
+}
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* node = create();
@@ -100,7 +101,8 @@ std::vector<Rect> ClippingNode::stencilRects(const AffineTransform& world) const
 }
 
 std::vector<Rect> ClippingNode::getStencilWorldRects() const {
-    const AffineTransform world = getParent() ? getParent()->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+    const AffineTransform world =
+        getParent() ? getParent()->getNodeToWorldTransform() : AffineTransform::IDENTITY;
     return stencilRects(AffineTransform::multiply(world, getNodeToParentTransform()));
 }
 

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Control::Control() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+Control::Control() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 Control::~Control() {
     if (listener_) {
@@ -70,7 +72,9 @@ bool Control::isWorldPointInside(const Vec2& world) const {
     return ScrollView::isInsideAncestorViews(this, world);
 }
 
-bool Control::isTouchInside(Touch* touch) const { return touch && isWorldPointInside(touch->getLocation()); }
+bool Control::isTouchInside(Touch* touch) const {
+    return touch && isWorldPointInside(touch->getLocation());
+}
 
 void Control::onEnter() {
     Layer::onEnter();
@@ -119,7 +123,8 @@ void Control::onTouchEnded(Touch* touch) {
     if (!tracking_) return;
     tracking_ = false;
     setHighlighted(false);
-    sendActionsForControlEvents(isTouchInside(touch) ? ControlEvent::TOUCH_UP_INSIDE : ControlEvent::TOUCH_UP_OUTSIDE);
+    sendActionsForControlEvents(isTouchInside(touch) ? ControlEvent::TOUCH_UP_INSIDE
+                                                     : ControlEvent::TOUCH_UP_OUTSIDE);
 }
 
 void Control::onTouchCancelled(Touch*) {

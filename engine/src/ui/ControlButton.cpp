@@ -1,15 +1,18 @@
 #include "engine/ui/ControlButton.h"
 
 #include "NewInit.h"
-
 #include "engine/ui/Label.h"
 #include "engine/ui/Scale9Sprite.h"
 
 namespace engine {
 
-ControlButton* ControlButton::create() { return ENGINE_NEW_INIT(ControlButton); }
+ControlButton* ControlButton::create() {
+    return ENGINE_NEW_INIT(ControlButton);
+}
 
-ControlButton* ControlButton::create(Scale9Sprite* background) { return create(nullptr, background); }
+ControlButton* ControlButton::create(Scale9Sprite* background) {
+    return create(nullptr, background);
+}
 
 ControlButton* ControlButton::create(Label* title, Scale9Sprite* background) {
     auto* button = new (std::nothrow) ControlButton();
@@ -25,7 +28,9 @@ ControlButton* ControlButton::create(const std::string& title, const std::string
     return create(Label::createWithTTF(title, fontFile, fontSize), nullptr);
 }
 
-bool ControlButton::init() { return initWithLabelAndBackground(nullptr, nullptr); }
+bool ControlButton::init() {
+    return initWithLabelAndBackground(nullptr, nullptr);
+}
 
 bool ControlButton::initWithLabelAndBackground(Label* title, Scale9Sprite* background) {
     if (!Control::init()) return false;
@@ -119,7 +124,8 @@ void ControlButton::needsLayout() {
     }
     if (title_) {
         const ControlState state = getState();
-        if (titles_.count(state) || titles_.count(ControlState::NORMAL)) title_->setString(getTitleForState(state));
+        if (titles_.count(state) || titles_.count(ControlState::NORMAL))
+            title_->setString(getTitleForState(state));
         auto color = titleColors_.find(state);
         if (color == titleColors_.end()) color = titleColors_.find(ControlState::NORMAL);
         if (color != titleColors_.end()) title_->setColor(color->second);

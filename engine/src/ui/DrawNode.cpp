@@ -1,9 +1,8 @@
 #include "engine/ui/DrawNode.h"
 
-#include "NewInit.h"
-
 #include <algorithm>
 
+#include "NewInit.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -53,11 +52,11 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& world, uint8_t di
     for (const Shape& s : shapes_) {
         Color4B fill = s.fill.toColor4B();
         fill.a = static_cast<uint8_t>(fill.a * displayedOpacity / 255);
-        const bool axisRect = s.points.size() == 4 &&
-                              ((s.points[0].x == s.points[1].x && s.points[1].y == s.points[2].y &&
-                                s.points[2].x == s.points[3].x && s.points[3].y == s.points[0].y) ||
-                               (s.points[0].y == s.points[1].y && s.points[1].x == s.points[2].x &&
-                                s.points[2].y == s.points[3].y && s.points[3].x == s.points[0].x));
+        const bool axisRect =
+            s.points.size() == 4 && ((s.points[0].x == s.points[1].x && s.points[1].y == s.points[2].y &&
+                                      s.points[2].x == s.points[3].x && s.points[3].y == s.points[0].y) ||
+                                     (s.points[0].y == s.points[1].y && s.points[1].x == s.points[2].x &&
+                                      s.points[2].y == s.points[3].y && s.points[3].x == s.points[0].x));
         if (axisRect) {
             const Rect r = getShapeBounds()[static_cast<size_t>(&s - shapes_.data())];
             renderer.fillRect(world, r, fill);

@@ -1,13 +1,12 @@
 #include "engine/ui/Label.h"
 
-#include "NewInit.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "NewInit.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -15,13 +14,17 @@
 
 namespace engine {
 
-Label::Label() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+Label::Label() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 Label::~Label() {
     if (texture_) texture_->release();
 }
 
-Label* Label::create() { return ENGINE_NEW_INIT(Label); }
+Label* Label::create() {
+    return ENGINE_NEW_INIT(Label);
+}
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
@@ -39,8 +42,8 @@ bool Label::init() {
     return true;
 }
 
-bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                        TextHAlignment hAlign, TextVAlignment vAlign) {
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     text_ = text;
     fontFile_ = fontFile;
     fontSize_ = fontSize > 0 ? fontSize : 1;
@@ -140,32 +143,36 @@ void Label::relayout() {
     setContentSize(Size(blockWidth_, height));
 }
 
-void Label::rasterise(float scale) {
+void Label::rasterise(float scale, const Color3B& color) {
     if (texture_) {
         texture_->release();
         texture_ = nullptr;
     }
     rasterScale_ = scale;
+    rasterColor_ = color;
     rasterDirty_ = false;
     if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) return;
-    TTF_Font* font = FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
+    TTF_Font* font =
+        FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
     if (!font) return;
     const int w = static_cast<int>(std::ceil(blockWidth_ * scale));
     const int h = static_cast<int>(std::ceil(blockHeight_ * scale));
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!block) return;
-    SDL_FillRect(block, nullptr, 0x00ffffff);
-    const SDL_Color white{255, 255, 255, 255};
+    SDL_FillRect(block, nullptr, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
+    // The colour is baked in: drawing then needs no per-pixel tint.
+    const SDL_Color ink{color.r, color.g, color.b, 255};
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].text.empty()) continue;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].text.c_str(), white);
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].text.c_str(), ink);
         if (!line) continue;
         int x = 0;
         if (hAlign_ == TextHAlignment::CENTER)
             x = (w - line->w) / 2;
         else if (hAlign_ == TextHAlignment::RIGHT)
             x = w - line->w;
-        SDL_Rect dst{x, static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale)), line->w, line->h};
+        SDL_Rect dst{x, static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale)), line->w,
+                     line->h};
         SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(line, nullptr, block, &dst);
         SDL_FreeSurface(line);
@@ -177,7 +184,11 @@ void Label::rasterise(float scale) {
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
     if (lines_.empty()) return;
     const float scale = renderer.getTextScale();
-    if (rasterDirty_ || scale != rasterScale_) rasterise(scale);
+    const Color3B node = getColor();
+    const Color3B c(static_cast<uint8_t>(textColor_.r * node.r / 255),
+                    static_cast<uint8_t>(textColor_.g * node.g / 255),
+                    static_cast<uint8_t>(textColor_.b * node.b / 255));
+    if (rasterDirty_ || scale != rasterScale_ || c != rasterColor_) rasterise(scale, c);
     if (!texture_) return;
     const Size& size = getContentSize();
     float top = size.height;  // node-space y of the text block's top edge
@@ -187,12 +198,9 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
         top = blockHeight_;
     const float w = texture_->getPixelsWide() / scale;
     const float h = texture_->getPixelsHigh() / scale;
-    const Color3B node = getColor();
-    const Color3B c(static_cast<uint8_t>(textColor_.r * node.r / 255), static_cast<uint8_t>(textColor_.g * node.g / 255),
-                    static_cast<uint8_t>(textColor_.b * node.b / 255));
     const uint8_t alpha = static_cast<uint8_t>(textColor_.a * displayedOpacity / 255);
     renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
-                         Rect(0, top - h, w, h), c, alpha);
+                         Rect(0, top - h, w, h), Color3B::WHITE, alpha);
 }
 
 }  // namespace engine

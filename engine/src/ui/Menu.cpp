@@ -1,7 +1,6 @@
 #include "engine/ui/Menu.h"
 
 #include "NewInit.h"
-
 #include "engine/base/Director.h"
 #include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
@@ -11,7 +10,9 @@
 
 namespace engine {
 
-Menu* Menu::create() { return ENGINE_NEW_INIT(Menu); }
+Menu* Menu::create() {
+    return ENGINE_NEW_INIT(Menu);
+}
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
     Menu* menu = create();

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-MenuItem::MenuItem() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+MenuItem::MenuItem() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 MenuItem* MenuItem::create(const Callback& callback) {
     auto* item = ENGINE_NEW_INIT(MenuItem);

@@ -34,7 +34,9 @@ void MenuItemLabel::setString(const std::string& text) {
     fit();
 }
 
-std::string MenuItemLabel::getString() const { return label_ ? label_->getString() : std::string(); }
+std::string MenuItemLabel::getString() const {
+    return label_ ? label_->getString() : std::string();
+}
 
 void MenuItemLabel::fit() {
     if (!label_) {

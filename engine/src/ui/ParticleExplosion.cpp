@@ -4,7 +4,9 @@
 
 namespace engine {
 
-ParticleExplosion* ParticleExplosion::create() { return ENGINE_NEW_INIT(ParticleExplosion); }
+ParticleExplosion* ParticleExplosion::create() {
+    return ENGINE_NEW_INIT(ParticleExplosion);
+}
 
 ParticleExplosion* ParticleExplosion::createWithTotalParticles(int count) {
     auto* p = new (std::nothrow) ParticleExplosion();

@@ -11,17 +11,23 @@ namespace engine {
 namespace {
 
 // -1 to 1.
-float spread() { return static_cast<float>(Random::uniformReal() * 2 - 1); }
+float spread() {
+    return static_cast<float>(Random::uniformReal() * 2 - 1);
+}
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+ParticleSystem::ParticleSystem() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 ParticleSystem::~ParticleSystem() {
     if (texture_) texture_->release();
 }
 
-bool ParticleSystem::init() { return initWithTotalParticles(150); }
+bool ParticleSystem::init() {
+    return initWithTotalParticles(150);
+}
 
 bool ParticleSystem::initWithTotalParticles(int count) {
     total_ = std::max(0, count);

@@ -1,9 +1,8 @@
 #include "engine/ui/RichText.h"
 
-#include "NewInit.h"
-
 #include <algorithm>
 
+#include "NewInit.h"
 #include "engine/base/Director.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
@@ -15,7 +14,9 @@
 
 namespace engine {
 
-RichText::RichText() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+RichText::RichText() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 RichText::~RichText() {
     if (listener_) {
@@ -24,10 +25,12 @@ RichText::~RichText() {
     }
 }
 
-RichText* RichText::create() { return ENGINE_NEW_INIT(RichText); }
+RichText* RichText::create() {
+    return ENGINE_NEW_INIT(RichText);
+}
 
-void RichText::pushText(const std::string& text, const Color3B& color, float fontSize, const std::string& fontFile,
-                        uint8_t opacity) {
+void RichText::pushText(const std::string& text, const Color3B& color, float fontSize,
+                        const std::string& fontFile, uint8_t opacity) {
     runs_.push_back(Run{text, "", color, opacity, fontSize, fontFile});
     formatText();
 }
@@ -87,7 +90,8 @@ void RichText::formatText() {
         size_t start = 0;
         while (true) {
             const size_t nl = paragraph.find('\n', start);
-            const std::string part = paragraph.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            const std::string part =
+                paragraph.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
             for (const std::string& token : TextLayout::splitBreakable(part)) {
                 const bool space = token == " ";
                 const float w = measurer->measureWidth(current + token) - measurer->measureWidth(current);
@@ -146,8 +150,9 @@ void RichText::formatText() {
             addChild(p.label);
             const Run& run = runs_[p.run];
             if (!run.url.empty()) {
-                links_.push_back(LinkArea{Rect(p.x, bottom, p.label->getContentSize().width, p.label->getLineHeight()),
-                                          run.url, Color4B(run.color, run.opacity)});
+                links_.push_back(
+                    LinkArea{Rect(p.x, bottom, p.label->getContentSize().width, p.label->getLineHeight()),
+                             run.url, Color4B(run.color, run.opacity)});
             }
         }
     }
@@ -194,9 +199,10 @@ void RichText::draw(Renderer& renderer, const AffineTransform& world, uint8_t di
         Color4B c = l.color;
         c.a = static_cast<uint8_t>(c.a * displayedOpacity / 255);
         const float thickness = std::max(1.0f, l.rect.size.height / 24);
-        renderer.fillRect(world, Rect(l.rect.origin.x, l.rect.origin.y + l.rect.size.height * 0.12f,
-                                      l.rect.size.width, thickness),
-                          c);
+        renderer.fillRect(
+            world,
+            Rect(l.rect.origin.x, l.rect.origin.y + l.rect.size.height * 0.12f, l.rect.size.width, thickness),
+            c);
     }
 }
 

@@ -1,24 +1,29 @@
 #include "engine/ui/Scale9Sprite.h"
 
-#include "NewInit.h"
-
 #include <algorithm>
 
+#include "NewInit.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-Scale9Sprite::Scale9Sprite() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+Scale9Sprite::Scale9Sprite() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 Scale9Sprite::~Scale9Sprite() {
     if (texture_) texture_->release();
 }
 
-Scale9Sprite* Scale9Sprite::create() { return ENGINE_NEW_INIT(Scale9Sprite); }
+Scale9Sprite* Scale9Sprite::create() {
+    return ENGINE_NEW_INIT(Scale9Sprite);
+}
 
-Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(file, Rect::ZERO); }
+Scale9Sprite* Scale9Sprite::create(const std::string& file) {
+    return create(file, Rect::ZERO);
+}
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
     auto* s = new (std::nothrow) Scale9Sprite();
@@ -40,7 +45,9 @@ Scale9Sprite* Scale9Sprite::createWithTexture(Texture* texture) {
     return nullptr;
 }
 
-bool Scale9Sprite::init() { return true; }
+bool Scale9Sprite::init() {
+    return true;
+}
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) {
     return initWithTexture(ImageCache::getInstance()->addImage(file), capInsets);
@@ -78,11 +85,19 @@ Rect Scale9Sprite::getCapInsets() const {
     return Rect(w / 3, h / 3, w / 3, h / 3);
 }
 
-float Scale9Sprite::getInsetLeft() const { return getCapInsets().getMinX(); }
-float Scale9Sprite::getInsetRight() const { return originalSize_.width - getCapInsets().getMaxX(); }
+float Scale9Sprite::getInsetLeft() const {
+    return getCapInsets().getMinX();
+}
+float Scale9Sprite::getInsetRight() const {
+    return originalSize_.width - getCapInsets().getMaxX();
+}
 // Cap insets are measured from the image's top, as image rows are.
-float Scale9Sprite::getInsetTop() const { return getCapInsets().getMinY(); }
-float Scale9Sprite::getInsetBottom() const { return originalSize_.height - getCapInsets().getMaxY(); }
+float Scale9Sprite::getInsetTop() const {
+    return getCapInsets().getMinY();
+}
+float Scale9Sprite::getInsetBottom() const {
+    return originalSize_.height - getCapInsets().getMaxY();
+}
 
 void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
     if (!texture_ || originalSize_.width <= 0 || originalSize_.height <= 0) return;

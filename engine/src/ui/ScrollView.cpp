@@ -25,7 +25,9 @@ ScrollView::~ScrollView() {
     }
 }
 
-ScrollView* ScrollView::create() { return create(Size(200, 200)); }
+ScrollView* ScrollView::create() {
+    return create(Size(200, 200));
+}
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
     auto* view = new (std::nothrow) ScrollView();
@@ -37,7 +39,9 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
     return nullptr;
 }
 
-bool ScrollView::init() { return initWithViewSize(Size(200, 200)); }
+bool ScrollView::init() {
+    return initWithViewSize(Size(200, 200));
+}
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     if (!Layer::init()) return false;
@@ -66,7 +70,9 @@ void ScrollView::setContentSize(const Size& size) {
     if (container_) container_->setContentSize(size);
 }
 
-Vec2 ScrollView::getContentOffset() const { return container_ ? container_->getPosition() : Vec2::ZERO; }
+Vec2 ScrollView::getContentOffset() const {
+    return container_ ? container_->getPosition() : Vec2::ZERO;
+}
 
 Vec2 ScrollView::minContainerOffset() const {
     if (!container_) return Vec2::ZERO;

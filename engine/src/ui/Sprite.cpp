@@ -1,20 +1,23 @@
 #include "engine/ui/Sprite.h"
 
 #include "NewInit.h"
-
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+Sprite::Sprite() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 Sprite::~Sprite() {
     if (texture_) texture_->release();
 }
 
-Sprite* Sprite::create() { return ENGINE_NEW_INIT(Sprite); }
+Sprite* Sprite::create() {
+    return ENGINE_NEW_INIT(Sprite);
+}
 
 Sprite* Sprite::create(const std::string& file) {
     auto* sprite = new (std::nothrow) Sprite();
@@ -36,7 +39,9 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
     return nullptr;
 }
 
-bool Sprite::init() { return true; }
+bool Sprite::init() {
+    return true;
+}
 
 bool Sprite::initWithFile(const std::string& file) {
     Texture* texture = ImageCache::getInstance()->addImage(file);
@@ -81,8 +86,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t disp
     if (!texture_) return;
     const Size& size = getContentSize();
     renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
-                         Rect(0, 0, size.width, size.height), getDisplayedColor(), displayedOpacity, blend_, flipX_,
-                         flipY_);
+                         Rect(0, 0, size.width, size.height), getDisplayedColor(), displayedOpacity, blend_,
+                         flipX_, flipY_);
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-TableViewCell* TableViewCell::create() { return ENGINE_NEW_INIT(TableViewCell); }
+TableViewCell* TableViewCell::create() {
+    return ENGINE_NEW_INIT(TableViewCell);
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-TextField::TextField() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+TextField::TextField() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 TextField::~TextField() {
     if (attached_) TextInput::detach(this);
@@ -29,8 +31,8 @@ TextField* TextField::create(const std::string& placeholder, const Size& dimensi
     return nullptr;
 }
 
-bool TextField::initWithPlaceHolder(const std::string& placeholder, const Size& dimensions, TextHAlignment alignment,
-                                    const std::string& fontFile, float fontSize) {
+bool TextField::initWithPlaceHolder(const std::string& placeholder, const Size& dimensions,
+                                    TextHAlignment alignment, const std::string& fontFile, float fontSize) {
     placeholder_ = placeholder;
     dimensions_ = dimensions;
     const TextVAlignment v = dimensions.height > 0 ? TextVAlignment::TOP : TextVAlignment::CENTER;
@@ -73,7 +75,9 @@ void TextField::setLineSpacing(float spacing) {
     refresh();
 }
 
-void TextField::setVerticalAlignment(TextVAlignment alignment) { label_->setVerticalAlignment(alignment); }
+void TextField::setVerticalAlignment(TextVAlignment alignment) {
+    label_->setVerticalAlignment(alignment);
+}
 
 void TextField::setCursorEnabled(bool enabled) {
     cursor_ = enabled;
@@ -114,8 +118,7 @@ void TextField::insertText(const std::string& text) {
     for (const std::string& c : TextLayout::splitCharacters(text)) {
         // A single-line field ends at a line break; a box keeps it.
         if ((c == "\n" || c == "\r") && dimensions_.height <= 0) break;
-        if (maxLength_ > 0 &&
-            static_cast<int>(TextLayout::splitCharacters(text_ + add).size()) >= maxLength_)
+        if (maxLength_ > 0 && static_cast<int>(TextLayout::splitCharacters(text_ + add).size()) >= maxLength_)
             break;
         add += c;
     }

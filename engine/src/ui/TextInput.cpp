@@ -13,9 +13,13 @@ TextInput::KeyboardHandler& handler() {
 
 }  // namespace
 
-void TextInput::setKeyboardHandler(KeyboardHandler h) { handler() = std::move(h); }
+void TextInput::setKeyboardHandler(KeyboardHandler h) {
+    handler() = std::move(h);
+}
 
-TextField* TextInput::getAttached() { return g_attached; }
+TextField* TextInput::getAttached() {
+    return g_attached;
+}
 
 void TextInput::attach(TextField* field) {
     if (g_attached == field) return;

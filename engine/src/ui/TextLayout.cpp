@@ -11,7 +11,9 @@ size_t sequenceLength(unsigned char lead) {
     return 1;
 }
 
-bool isSpace(const std::string& c) { return c == " " || c == "\t"; }
+bool isSpace(const std::string& c) {
+    return c == " " || c == "\t";
+}
 
 void trimTrailingSpaces(std::string& s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -37,16 +39,21 @@ unsigned TextLayout::decode(const std::string& c) {
     if (c.empty()) return 0;
     const auto* b = reinterpret_cast<const unsigned char*>(c.data());
     switch (c.size()) {
-        case 2: return ((b[0] & 0x1fu) << 6) | (b[1] & 0x3fu);
-        case 3: return ((b[0] & 0x0fu) << 12) | ((b[1] & 0x3fu) << 6) | (b[2] & 0x3fu);
-        case 4: return ((b[0] & 0x07u) << 18) | ((b[1] & 0x3fu) << 12) | ((b[2] & 0x3fu) << 6) | (b[3] & 0x3fu);
-        default: return b[0];
+        case 2:
+            return ((b[0] & 0x1fu) << 6) | (b[1] & 0x3fu);
+        case 3:
+            return ((b[0] & 0x0fu) << 12) | ((b[1] & 0x3fu) << 6) | (b[2] & 0x3fu);
+        case 4:
+            return ((b[0] & 0x07u) << 18) | ((b[1] & 0x3fu) << 12) | ((b[2] & 0x3fu) << 6) | (b[3] & 0x3fu);
+        default:
+            return b[0];
     }
 }
 
 bool TextLayout::isCJK(unsigned cp) {
-    return (cp >= 0x2e80 && cp <= 0x9fff) || (cp >= 0xac00 && cp <= 0xd7af) || (cp >= 0xf900 && cp <= 0xfaff) ||
-           (cp >= 0xfe30 && cp <= 0xfe4f) || (cp >= 0xff00 && cp <= 0xffef) || (cp >= 0x20000 && cp <= 0x3ffff);
+    return (cp >= 0x2e80 && cp <= 0x9fff) || (cp >= 0xac00 && cp <= 0xd7af) ||
+           (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xfe30 && cp <= 0xfe4f) ||
+           (cp >= 0xff00 && cp <= 0xffef) || (cp >= 0x20000 && cp <= 0x3ffff);
 }
 
 std::vector<std::string> TextLayout::splitBreakable(const std::string& text) {
@@ -72,7 +79,8 @@ void TextLayout::popBack(std::string& text) {
     text.erase(i);
 }
 
-std::vector<TextLayout::Line> TextLayout::wrap(const std::string& text, float maxWidth, const Measure& measure) {
+std::vector<TextLayout::Line> TextLayout::wrap(const std::string& text, float maxWidth,
+                                               const Measure& measure) {
     std::vector<Line> lines;
     auto emit = [&](std::string s) {
         trimTrailingSpaces(s);

@@ -30,8 +30,9 @@ TEST_F(RenderTextureTest, HeadPictureIsTransparentOutsideTheMasksDisc) {
         return std::sqrt(dx * dx + dy * dy) <= n / 2.0f ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
     });
     // Top half red, bottom half blue: shows that the result is upright.
-    testsupport::writeImage(res.root() + "head.png", 100, 100,
-                            [](int, int y) { return y < 50 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
+    testsupport::writeImage(res.root() + "head.png", 100, 100, [](int, int y) {
+        return y < 50 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+    });
 
     Sprite* image = Sprite::create("head.png");
     Sprite* mask = Sprite::create("mask.png");

@@ -4,6 +4,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/render/Capture.h"
+#include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/ParticleExplosion.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
-#include "engine/render/ImageCache.h"
 #include "support/EngineHarness.h"
 #include "support/Pixels.h"
 #include "support/ScratchResources.h"

@@ -74,7 +74,8 @@ TEST_F(ControlButtonTest, DisabledOrHiddenButtonsTakeNoTouchesAndLetThemThrough)
         ++below;
         return true;
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  scene);
     testsupport::frame();
 
     struct Case {
@@ -128,8 +129,8 @@ TEST_F(ControlButtonTest, StateBackgroundsShowForTheirState) {
 }
 
 TEST_F(ControlButtonTest, WithoutBackgroundUsesItsPreferredSizeAndTitle) {
-    ControlButton* b = ControlButton::create(engine::Label::createWithTTF("领取", "fonts/SourceHanSansCN-Normal.ttf", 30),
-                                             nullptr);
+    ControlButton* b = ControlButton::create(
+        engine::Label::createWithTTF("领取", "fonts/SourceHanSansCN-Normal.ttf", 30), nullptr);
     b->setPreferredSize(Size(100, 80));
     b->setPosition(400, 400);
     b->addTargetWithActionForControlEvents([this](Ref*, ControlEvent) { ++downs; }, ControlEvent::TOUCH_DOWN);
@@ -150,7 +151,7 @@ TEST_F(ControlButtonTest, InsideAScrollViewOnlyTheVisiblePartHitTests) {
     view->setBounceable(false);
     view->setContentOffset(engine::Vec2(0, 0));
     ControlButton* b = makeButton(150, 200);  // in container space
-    b->setPreferredSize(Size(100, 100));        // covers container y 150..250, world 250..350
+    b->setPreferredSize(Size(100, 100));      // covers container y 150..250, world 250..350
     view->addChild(b);
     scene->addChild(view);
     testsupport::frame();

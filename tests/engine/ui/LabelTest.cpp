@@ -52,20 +52,21 @@ TEST_F(LabelTest, WrapsAtTheWidth) {
         int lines;
     };
     const Case cases[] = {
-        {"智趣方舟智趣方舟", 0, 1},                    // no width: one line
-        {"智趣方舟智趣方舟", 160, 2},                  // four characters fit a line of 160
-        {"智趣方舟智趣方舟智", 160, 3},                // Chinese breaks at any character
-        {"智趣方舟\n智趣", 0, 2},                      // explicit line break
-        {"智趣\n\n方舟", 0, 3},                        // an empty line counts
-        {"hello world again", 130, 3},                // Latin at spaces
-        {"supercalifragilistic", 100, 4},             // a word wider than the line breaks anywhere
+        {"智趣方舟智趣方舟", 0, 1},        // no width: one line
+        {"智趣方舟智趣方舟", 160, 2},      // four characters fit a line of 160
+        {"智趣方舟智趣方舟智", 160, 3},    // Chinese breaks at any character
+        {"智趣方舟\n智趣", 0, 2},          // explicit line break
+        {"智趣\n\n方舟", 0, 3},            // an empty line counts
+        {"hello world again", 130, 3},     // Latin at spaces
+        {"supercalifragilistic", 100, 4},  // a word wider than the line breaks anywhere
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Label* label = Label::createWithTTF(c.text, kFont, 40, Size(c.width, 0));
         EXPECT_EQ(label->getStringNumLines(), c.lines);
         if (c.width > 0) {
-            for (const std::string& line : label->getLines()) EXPECT_LE(label->measureWidth(line), c.width) << line;
+            for (const std::string& line : label->getLines())
+                EXPECT_LE(label->measureWidth(line), c.width) << line;
         }
     }
 }
@@ -78,8 +79,8 @@ TEST_F(LabelTest, HeightFollowsTheLinesOrFillsTheBox) {
     free->setLineSpacing(5);
     EXPECT_EQ(free->getContentSize(), Size(160, 3 * line + 2 * 5));
 
-    Label* box = Label::createWithTTF("智趣方舟智趣方舟智", kFont, 40, Size(160, 400), engine::TextHAlignment::CENTER,
-                                      engine::TextVAlignment::CENTER);
+    Label* box = Label::createWithTTF("智趣方舟智趣方舟智", kFont, 40, Size(160, 400),
+                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     EXPECT_EQ(box->getContentSize(), Size(160, 400));
     EXPECT_EQ(box->getStringNumLines(), 3);
 

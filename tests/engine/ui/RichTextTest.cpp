@@ -29,7 +29,8 @@ protected:
             ++swallowed;
             return true;
         };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, popup);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            listener, popup);
         text = RichText::create();
         text->setFixedSize(Size(500, 300));
         text->setVerticalSpace(10);

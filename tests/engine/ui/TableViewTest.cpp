@@ -35,7 +35,8 @@ struct Rows : engine::TableViewDataSource, engine::TableViewDelegate {
         } else {
             ++built;
             cell = TableViewCell::create();
-            auto* label = engine::Label::createWithTTF("row " + std::to_string(idx), "fonts/SourceHanSansCN-Normal.ttf", 30);
+            auto* label = engine::Label::createWithTTF("row " + std::to_string(idx),
+                                                       "fonts/SourceHanSansCN-Normal.ttf", 30);
             cell->addChild(label, 0, 100);
         }
         return cell;
@@ -82,7 +83,7 @@ TEST_F(TableViewTest, RowsScrolledOutAreReusedForRowsScrolledIn) {
     table->reloadData();
     rows.asked.clear();
     table->setContentOffset(Vec2(0, table->getContentOffset().y + 1000));  // ten rows further
-    EXPECT_EQ(rows.built, 3);  // nothing new was built
+    EXPECT_EQ(rows.built, 3);                                              // nothing new was built
     EXPECT_EQ(rows.reused, 3);
     EXPECT_EQ(std::set<int>(rows.asked.begin(), rows.asked.end()), (std::set<int>{10, 11, 12}));
     EXPECT_EQ(textOf(11), "row 11");

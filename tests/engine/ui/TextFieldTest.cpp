@@ -65,7 +65,8 @@ TEST_F(TextFieldTest, KeyboardOpensAndClosesAndRoutesTypingToTheAttachedField) {
 }
 
 TEST_F(TextFieldTest, MultiLineBoxWrapsWithLineSpacingAndKeepsBreaks) {
-    TextField* box = TextField::create("请输入反馈", engine::Size(300, 200), engine::TextHAlignment::LEFT, kFont, 30);
+    TextField* box =
+        TextField::create("请输入反馈", engine::Size(300, 200), engine::TextHAlignment::LEFT, kFont, 30);
     box->setLineSpacing(5);
     box->insertText("第一行\n第二行");
     EXPECT_EQ(box->getLabel()->getStringNumLines(), 2);

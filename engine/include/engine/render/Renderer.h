@@ -64,13 +64,15 @@ public:
 
     // --- drawing operations for nodes
     // Draws `sourcePixels` of the texture over the node-space rectangle `dest`.
-    void drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world, const Rect& dest,
-                     const Color3B& color, uint8_t opacity, const BlendFunc& blend = BlendFunc::ALPHA_NON_PREMULTIPLIED,
-                     bool flipX = false, bool flipY = false);
+    void drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world,
+                     const Rect& dest, const Color3B& color, uint8_t opacity,
+                     const BlendFunc& blend = BlendFunc::ALPHA_NON_PREMULTIPLIED, bool flipX = false,
+                     bool flipY = false);
     void fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color);
     // Convex polygon in node space.
     void fillPolygon(const AffineTransform& world, const std::vector<Vec2>& points, const Color4B& color);
-    void drawPolyline(const AffineTransform& world, const std::vector<Vec2>& points, bool closed, const Color4B& color);
+    void drawPolyline(const AffineTransform& world, const std::vector<Vec2>& points, bool closed,
+                      const Color4B& color);
 
     // Clipping in world points; each push narrows the current clip.
     void pushClip(const Rect& worldRect);
@@ -91,11 +93,33 @@ private:
     struct Impl;
     Renderer();
     void applyClip();
+    // Offscreen targets: our own loops, which beat SDL's software blits.
+    void flushQueued();
+    // Runs SDL's queue and our recorded blits into the target.
+    void syncTarget();
+    void runOps();
+    void currentClip(int& left, int& top, int& right, int& bottom) const;
+    void blitDirect(SDL_Surface* source, int left, int top, const Color3B& color, uint8_t opacity, int mode);
+    void fillDirect(int left, int top, int w, int h, const Color4B& color);
 
     std::unique_ptr<Impl> impl_;
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* target_ = nullptr;  // owned, offscreen only
     bool software_ = false;
+    bool queued_ = false;  // SDL has drawing that did not reach the target yet
+    // Offscreen drawing is recorded for the frame and run at once, so that
+    // everything under a full-frame opaque picture can be skipped.
+    struct Op {
+        SDL_Surface* source = nullptr;       // null: a fill
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // clipped target area
+        int left = 0, top = 0;               // where the source's corner lands
+        Color4B color;
+        int mode = 0;
+        bool opaque = false;
+    };
+    std::vector<Op> ops_;
+    bool clearPending_ = false;
+    uint32_t clearColor_ = 0;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     Size viewSize_;

@@ -44,7 +44,9 @@ public:
     bool init() override;
 
     void addTargetWithActionForControlEvents(const Handler& handler, ControlEvent events);
-    void addHandler(ControlEvent events, const Handler& handler) { addTargetWithActionForControlEvents(handler, events); }
+    void addHandler(ControlEvent events, const Handler& handler) {
+        addTargetWithActionForControlEvents(handler, events);
+    }
     void removeAllHandlers() { handlers_.clear(); }
     void sendActionsForControlEvents(ControlEvent events);
 

@@ -22,7 +22,8 @@ public:
     bool init() override { return true; }
 
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
-    void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth, const Color4F& border);
+    void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth,
+                     const Color4F& border);
     void drawSolidPoly(const Vec2* points, int count, const Color4F& color);
     void clear() { shapes_.clear(); }
     void setLineWidth(float width) { lineWidth_ = width; }

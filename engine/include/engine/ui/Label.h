@@ -18,8 +18,8 @@ class Texture;
 // wraps at it and the height follows the text (height 0), or fills a fixed
 // box (both given) inside which it is aligned. Measured in points with the
 // font's own metrics, so the same text has the same size on every run.
-// The picture is rasterised for the output's pixel density and kept until
-// the text, font, size or layout changes; colour changes cost nothing.
+// The picture is rasterised for the output's pixel density and colour and
+// kept until the text, font, size, colour or layout changes.
 class Label : public Node {
 public:
     // The engine's system font size; screens use it as a margin.
@@ -28,13 +28,14 @@ public:
 
     static Label* create();
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
     ~Label() override;
 
     bool init() override;
-    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                     TextHAlignment hAlign, TextVAlignment vAlign);
+    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                     const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
@@ -87,7 +88,7 @@ private:
 
     void relayout();
     TTF_Font* measureFont() const;
-    void rasterise(float scale);
+    void rasterise(float scale, const Color3B& color);
 
     std::string text_;
     std::string fontFile_;
@@ -108,6 +109,7 @@ private:
 
     Texture* texture_ = nullptr;
     float rasterScale_ = 0;
+    Color3B rasterColor_;
     bool rasterDirty_ = true;
 };
 

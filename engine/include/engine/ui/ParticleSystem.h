@@ -46,7 +46,9 @@ public:
     void setGravity(const Vec2& g) { gravity_ = g; }
     void setStartColor(const Color4F& c) { startColor_ = c; }
     void setEndColor(const Color4F& c) { endColor_ = c; }
-    void setBlendAdditive(bool additive) { blend_ = additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_NON_PREMULTIPLIED; }
+    void setBlendAdditive(bool additive) {
+        blend_ = additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    }
     bool isBlendAdditive() const { return blend_ == BlendFunc::ADDITIVE; }
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     // Removes itself from its parent when the last particle is gone.

@@ -25,8 +25,8 @@ public:
     ~RichText() override;
     bool init() override { return true; }
 
-    void pushText(const std::string& text, const Color3B& color, float fontSize, const std::string& fontFile = "",
-                  uint8_t opacity = 255);
+    void pushText(const std::string& text, const Color3B& color, float fontSize,
+                  const std::string& fontFile = "", uint8_t opacity = 255);
     void pushLink(const std::string& text, const std::string& url, const Color3B& color, float fontSize,
                   const std::string& fontFile = "", uint8_t opacity = 255);
     void clearRuns();
