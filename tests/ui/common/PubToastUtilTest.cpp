@@ -2,6 +2,7 @@
 
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Label.h"
+#include "support/Snapshot.h"
 #include "ui/common/PopupTestEnv.h"
 #include "ui/common/PubToastUtil.h"
 
@@ -130,9 +131,11 @@ TEST_F(PubToastUtilTest, ShortToastsStayThreeSecondsLongOnesSixAndLeaveInTurn) {
 
 TEST_F(PubToastUtilTest, TouchesGoThroughToTheScreenBeneath) {
     showScreen();
+    screen->addChild(engine::LayerColor::create(engine::Color4B(240, 240, 230, 255)), -1);
     int taps = 0;
     addScreenButton(visible().width / 2, visible().height / 2 + 20, taps);
     PubToastUtil::showToast("需同意才能使用本产品");
+    testsupport::snapshot("toast");
     testsupport::tap(visible().width / 2, visible().height / 2 + 20);
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(toastsOnScreen().size(), 1u);
