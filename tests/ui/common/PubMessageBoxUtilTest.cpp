@@ -77,6 +77,19 @@ TEST_F(PubMessageBoxUtilTest, MessageBoxShowsTheMessageWithOneButtonAboveTheScre
     EXPECT_TRUE(ok->isVisible());
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_EQ(ok->getPosition(), engine::Vec2(W / 2, H / 2 - b.height * 0.26f));
+    struct Images {
+        engine::Node* button;
+        const char* normal;
+        const char* pressed;
+    };
+    for (const Images& i : {Images{ok, "popwin_ok_btn.png", "popwin_ok_on_btn.png"},
+                            Images{cancel, "popwin_cancel_btn.png", "popwin_cancel_on_btn.png"}}) {
+        SCOPED_TRACE(i.normal);
+        auto* item = dynamic_cast<engine::MenuItemImage*>(i.button);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(pathOf(item->getNormalImage()), resource(i.normal));
+        EXPECT_EQ(pathOf(item->getSelectedImage()), resource(i.pressed));
+    }
 }
 
 TEST_F(PubMessageBoxUtilTest, MessageBoxBlocksTheScreenUntilOk) {
