@@ -1,6 +1,7 @@
 #include "GameEntry.h"
 
+#include "app/AppShell.h"
+
 std::unique_ptr<engine::Application> createGameApplication() {
-    // The game goes here, e.g. `return std::make_unique<AppDelegate>();`.
-    return createDemoApplication();
+    return AppShell::createApplication();
 }

@@ -13,7 +13,7 @@ void usage() {
         "  --frame WxH         screen pixels (default 1080x2340)\n"
         "  --scale S           window size as a part of the frame (default 0.5)\n"
         "  --res DIR           resource folder (default: the build's res folder)\n"
-        "  --writable DIR      writable folder (default ~/.local/share/zqfz/)\n"
+        "  --writable DIR      writable folder (default $ZQFZ_WRITABLE_DIR, else ~/.local/share/zqfz/)\n"
         "  --headless          no window: offscreen driver, fixed 1/60 s frames\n"
         "  --seconds N         headless: seconds to run after the script (default 3)\n"
         "  --script FILE       headless: input script (wait, tap, drag, type, key, shot)\n"
@@ -25,6 +25,7 @@ void usage() {
 
 int main(int argc, char** argv) {
     DesktopOptions options;
+    if (const char* writable = std::getenv("ZQFZ_WRITABLE_DIR")) options.writableDir = writable;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char* name) -> const char* {

@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include "app/AppConstants.h"
+#include "data/PubDBDataAccess.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
@@ -34,12 +35,18 @@ AppShell::AppShell() = default;
 
 AppShell::~AppShell() = default;
 
+std::unique_ptr<engine::Application> AppShell::createApplication() {
+    return std::unique_ptr<engine::Application>(new AppShell());
+}
+
 void AppShell::setFirstSceneFactory(SceneFactory factory) {
     firstSceneFactory() = std::move(factory);
 }
 
 bool AppShell::applicationDidFinishLaunching() {
     AppConstants::load();
+    // Every quiz question read from the database carries the picture store's address.
+    PubDBDataAccess::getInstance()->setPictureBaseUrl(PICTURE_BASE_URL);
 
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);

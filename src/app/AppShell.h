@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/base/Application.h"
 #include "engine/base/Size.h"
@@ -22,6 +23,10 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // The game's application object as the engine's start-up takes it: the
+    // one place that hands the shell over as an engine application.
+    static std::unique_ptr<engine::Application> createApplication();
 
     // The scene launch runs first; the welcome scene unless replaced (tools
     // and tests start elsewhere).

@@ -9,8 +9,12 @@
 #include "core/PubCustomStringUtil.h"
 #include "engine/actions/BezierTo.h"
 #include "engine/actions/EaseInOut.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 
@@ -109,4 +113,30 @@ std::string AppCommentUtil::getAndroidIDValue() {
 
 void AppCommentUtil::copyToClipboard(std::string text) {
     PubCommentUtilAdapter::copyToClipboard(std::move(text));
+}
+
+engine::Sprite* AppCommentUtil::setCircleImg(const char* imagePath, const char* maskPath) {
+    engine::Sprite* image = engine::Sprite::create(imagePath ? imagePath : "");
+    engine::Sprite* mask = engine::Sprite::create(maskPath ? maskPath : "");
+    if (!image || !mask || image->getContentSize().width <= 0) {
+        engine::logWarn("round head picture: missing picture or mask");
+        return nullptr;
+    }
+    const engine::Size m = mask->getContentSize();
+    image->setScale(m.width / image->getContentSize().width);
+    auto* canvas = engine::RenderTexture::create(static_cast<int>(m.width), static_cast<int>(m.height));
+    if (!canvas) return nullptr;
+    mask->setPosition(m.width / 2, m.height / 2);
+    image->setPosition(m.width / 2, m.height / 2);
+    // The mask writes its alpha; the image then keeps only what that alpha lets through.
+    mask->setBlendFunc({engine::BlendFactor::One, engine::BlendFactor::Zero});
+    image->setBlendFunc({engine::BlendFactor::DstAlpha, engine::BlendFactor::Zero});
+    canvas->beginWithClear(0, 0, 0, 0);
+    canvas->drawNode(mask);
+    canvas->drawNode(image);
+    canvas->end();
+
+    engine::Sprite* round = engine::Sprite::createWithTexture(canvas->getTexture());
+    if (round) round->setFlippedY(true);
+    return round;
 }

@@ -8,11 +8,10 @@
 
 namespace engine {
 class ActionInterval;
-}
+class Sprite;
+}  // namespace engine
 
-// Text, number, clock and date helpers shared by every screen and service.
-// setCircleImg (the round head picture) joins these once the engine has
-// sprites and render textures.
+// Text, number, clock, date and drawing helpers shared by every screen and service.
 class AppCommentUtil {
 public:
     static std::vector<std::string> splitStr(std::string str, std::string pattern);
@@ -38,6 +37,11 @@ public:
     // end, its control points lifted by height (and by the angle's cosine).
     static engine::ActionInterval* createParabola(float duration, engine::Vec2 start, engine::Vec2 end,
                                                   float height, float angle);
+
+    // The round head picture: the image scaled to the mask's width and shown
+    // only where the mask is opaque, as a new sprite of the mask's size that
+    // is not yet on any node. Null when either picture is missing.
+    static engine::Sprite* setCircleImg(const char* imagePath, const char* maskPath);
 
     // One phone layout: every caller takes its phone branch.
     static bool isIPad() { return false; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/AppConstants.h"
 #include "data/DataConstants.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -145,7 +146,7 @@ void PubDBUtil::initDB() {
         return;
     }
     std::string version = getDBVersion();
-    if (version.empty() || versionSortsBefore(version, DB_REQUIRED_VERSION)) copyDBFile();
+    if (version.empty() || versionSortsBefore(version, DB_VERSION)) copyDBFile();
 }
 
 std::string PubDBUtil::getDBVersion() {

@@ -15,7 +15,7 @@ public:
     virtual ~PubDBUtil();
 
     // Installs the working copy when it is missing, unversioned or older than
-    // DB_REQUIRED_VERSION; a newer or equal copy is kept whatever the resource holds.
+    // the app constant DB_VERSION; a newer or equal copy is kept whatever the resource holds.
     void initDB();
     // versionnum of the "database" row; empty when there is none or the file is unreadable.
     std::string getDBVersion();

@@ -2,6 +2,7 @@
 // through every query the game runs. Skipped until the database is built.
 #include <gtest/gtest.h>
 
+#include "app/AppConstants.h"
 #include "data/DataTestEnv.h"
 #include "data/PubDBDataAccess.h"
 #include "data/PubDBUtil.h"
@@ -13,8 +14,7 @@ TEST(ShippedContent, EveryReadRunsAndEveryLevelIsPlayable) {
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(ZQFZ_RES_DIR);
 
     PubDBUtil::getInstance()->initDB();
-    EXPECT_FALSE(
-        PubDBUtil::versionSortsBefore(PubDBUtil::getInstance()->getDBVersion(), DB_REQUIRED_VERSION));
+    EXPECT_FALSE(PubDBUtil::versionSortsBefore(PubDBUtil::getInstance()->getDBVersion(), DB_VERSION));
 
     auto* access = PubDBDataAccess::getInstance();
     const int chainLevels = access->getJieLongMaxLevelNum();

@@ -1,0 +1,56 @@
+#include "hub/GameWelcome.h"
+
+#include <new>
+
+#include "core/AppSoundUtil.h"
+#include "core/PubUserDefaultUtil.h"
+#include "data/PubDBUtil.h"
+#include "engine/base/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Sprite.h"
+
+engine::Scene* GameWelcome::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    GameWelcome* layer = create();
+    if (!scene || !layer) return scene;
+    scene->addChild(layer, 0);
+    return scene;
+}
+
+GameWelcome* GameWelcome::create() {
+    auto* layer = new (std::nothrow) GameWelcome();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool GameWelcome::init() {
+    if (!engine::Layer::init()) return false;
+    visibleSize = engine::Director::getInstance()->getVisibleSize();
+
+    // Each step relies on those before it.
+    PubDBUtil::getInstance()->initDB();
+    PubUserDefaultUtil::init();
+    AppSoundUtil::preloadSound();
+    addStartPicture();
+    consentStep();
+    return true;
+}
+
+void GameWelcome::addStartPicture() {
+    const float W = visibleSize.width, H = visibleSize.height;
+    if (auto* background = engine::Sprite::create("qoz_welcome_bg.png")) {
+        background->setPosition(W * 0.5f, H * 0.5f);
+        background->setScale(H / background->getContentSize().height);
+        addChild(background, 0, kBackgroundTag);
+    }
+    if (auto* logo = engine::Sprite::create("qoz_welcome_logo.png")) {
+        logo->setPosition(W * 0.5f, H - logo->getContentSize().height);
+        addChild(logo, 0, kLogoTag);
+    }
+}
+
+void GameWelcome::consentStep() {}

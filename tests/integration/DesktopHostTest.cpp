@@ -1,0 +1,75 @@
+// The desktop host as a player starts it: headless, into the welcome screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "support/Pixels.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int run(const std::string& args) {
+    const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH + "' " + args + " >/dev/null 2>&1";
+    return std::system(command.c_str());
+}
+
+bool isLogoRed(const engine::Color4B& c) {
+    return c.r > 180 && c.g < 120 && c.b < 100;
+}
+
+TEST(DesktopHost, HeadlessStartShowsTheWelcomeScreen) {
+    testsupport::TempDir dir;
+    const std::string shot = dir.path() + "welcome.png";
+    const std::string writable = dir.path() + "writable/";
+    ASSERT_EQ(run("--headless --seconds 2 --screenshot '" + shot + "' --writable '" + writable + "'"), 0);
+
+    // The welcome screen's creation ran: database installed, player state stored.
+    auto* files = engine::FileUtils::getInstance();
+    EXPECT_TRUE(files->isFileExist(writable + "zqfzlocal.db"));
+    EXPECT_TRUE(files->isFileExist(writable + "UserDefault.db"));
+
+    testsupport::PixelImage picture = testsupport::PixelImage::load(shot);
+    ASSERT_FALSE(picture.empty());
+    ASSERT_EQ(picture.width(), 1080);
+    ASSERT_EQ(picture.height(), 2340);
+
+    // The logo sits in the top fifth; below it only the background shows.
+    int red = 0, redBelow = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4) {
+            const engine::Color4B c = picture.at(x, y);
+            colours.insert((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+            if (!isLogoRed(c)) continue;
+            if (y < picture.height() / 5)
+                ++red;
+            else
+                ++redBelow;
+        }
+    }
+    EXPECT_GT(red, 2000);
+    EXPECT_EQ(redBelow, 0);
+    EXPECT_GT(colours.size(), 50u);
+    // The background covers the whole screen: no black edge anywhere.
+    for (int x : {0, picture.width() / 2, picture.width() - 1}) {
+        for (int y : {0, picture.height() / 2, picture.height() - 1}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const engine::Color4B c = picture.at(x, y);
+            EXPECT_GT(c.r + c.g + c.b, 300);
+        }
+    }
+}
+
+TEST(DesktopHost, DemoStaysReachable) {
+    testsupport::TempDir dir;
+    const std::string shot = dir.path() + "demo.png";
+    ASSERT_EQ(
+        run("--demo --headless --seconds 0.2 --screenshot '" + shot + "' --writable '" + dir.path() + "'"),
+        0);
+    EXPECT_FALSE(testsupport::PixelImage::load(shot).empty());
+}
+
+}  // namespace
