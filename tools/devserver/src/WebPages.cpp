@@ -1,0 +1,47 @@
+#include "WebPages.h"
+
+namespace devserver {
+
+namespace {
+
+std::string document(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+           title +
+           "</title>\n<style>body{font-family:sans-serif;margin:1.5em;line-height:1.6;color:#333}"
+           ".dev{background:#fff3cd;border:1px solid #e0c36a;padding:.6em 1em;border-radius:6px}</style>\n"
+           "</head>\n<body>\n<h1>" +
+           title +
+           "</h1>\n<p class=\"dev\">本页面为开发环境占位页面，仅用于本地开发与测试，不具有法律效力。"
+           "正式版本将以正式发布的文本为准。</p>\n" +
+           body + "</body>\n</html>\n";
+}
+
+}  // namespace
+
+bool WebPages::page(const std::string& path, std::string& html) {
+    if (path == "/zqfz_agreement.html") {
+        html =
+            document("智趣方舟用户协议",
+                     "<h2>一、协议的范围</"
+                     "h2>\n<p>本协议是您与智趣方舟之间关于使用本游戏服务所订立的协议（开发占位文本）。</p>\n"
+                     "<h2>二、账号与金币</"
+                     "h2>\n<p>游戏内金币仅用于游戏内活动，禁止任何形式的作弊行为（开发占位文本）。</p>\n"
+                     "<h2>三、提现说明</"
+                     "h2>\n<p>提现需绑定已实名认证的微信账号，审核通过后到账（开发占位文本）。</p>\n");
+        return true;
+    }
+    if (path == "/zqfz_secret.html") {
+        html = document(
+            "智趣方舟隐私政策",
+            "<h2>一、我们收集的信息</"
+            "h2>\n<p>设备标识、游戏进度与微信授权信息，仅用于提供游戏服务（开发占位文本）。</p>\n"
+            "<h2>二、信息的使用与保护</h2>\n<p>我们不会向第三方出售您的个人信息（开发占位文本）。</p>\n"
+            "<h2>三、注销账号</h2>\n<p>您可以在设置中注销账号，注销后游戏数据将被清除（开发占位文本）。</"
+            "p>\n");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace devserver
