@@ -541,10 +541,14 @@ void PubHttpRequestUtil::storeHeadImage(const std::string& tag, const std::vecto
     }
     std::vector<std::string> parts = AppCommentUtil::splitStr(tag, kTagSeparator);
     if (parts.size() != 3) return;
-    const std::string path = files->getWritablePath() + parts[1] + ".jpg";
+    const std::string name = parts[1] + ".jpg";
+    if (!NetInputCheck::isSafeMediaPath("", name)) {
+        engine::logWarn("head image refused: %s would leave the writable folder", name.c_str());
+        return;
+    }
     // Written whole or not at all: a cut transfer never replaces the picture.
-    if (!files->writeDataToFile(body, path))
-        engine::logWarn("could not store the head image %s.jpg", parts[1].c_str());
+    if (!files->writeDataToFile(body, files->getWritablePath() + name))
+        engine::logWarn("could not store the head image %s", name.c_str());
     if (delegate) delegate->dataRequestCompletedForImageLoad(leadingInt(parts[2]));
 }
 

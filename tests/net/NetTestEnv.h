@@ -33,6 +33,10 @@ const std::string kSignKey = "0123456789abcdef0123456789abcdef";
 const int64_t kNowMillis = 1767268800750;
 const int64_t kNowSeconds = 1767268800;
 
+inline PubHttpRequestUtil* net() {
+    return PubHttpRequestUtil::getInstance();
+}
+
 // The signature the backend recomputes, from the signed text alone.
 inline std::string signatureOf(const std::string& signedText) {
     return md5(signedText + "&" + md5(kSignKey));
@@ -114,8 +118,6 @@ protected:
         testsupport::EngineTest::TearDown();
         engine::FileUtils::destroyInstance();
     }
-
-    static PubHttpRequestUtil* net() { return PubHttpRequestUtil::getInstance(); }
 
     // Answers the next unanswered request with this tag and runs its completion.
     void answer(const std::string& tag, const std::string& body, long status = 200) {
