@@ -21,7 +21,7 @@ void check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text(reinterpret_cast<const char*>(data), size);
 #if defined(FUZZ_PARSER_account)
     NetAnswerParser::Account a, b;
     check(NetAnswerParser::parseAccount(text, a) == NetAnswerParser::parseAccount(text, b));

@@ -167,8 +167,9 @@ std::optional<std::vector<Record>> readList(const Value* top, const char* key, c
     const Value* array = J::nonEmptyArray(top, key);
     if (!array) return std::nullopt;
     std::vector<Record> records(array->Size());
+    JsonFieldReader::KeyOrder order;
     size_t i = 0;
-    for (const Value& element : array->GetArray()) J::readRecord(element, fields, records[i++]);
+    for (const Value& element : array->GetArray()) J::readRecord(element, fields, records[i++], order);
     return records;
 }
 
@@ -194,18 +195,18 @@ void readOptionalString(const Value* object, const char* name, std::optional<std
 
 }  // namespace
 
-NetAnswerParser::Verdict NetAnswerParser::parseVerdict(const std::string& text) {
-    rapidjson::Document doc;
-    const Value* top = J::topObject(doc, text);
+NetAnswerParser::Verdict NetAnswerParser::parseVerdict(std::string text) {
+    J::Answer answer(std::move(text));
+    const Value* top = answer.top();
     Verdict verdict;
     J::readString(top, "code", verdict.code);
     J::readString(top, "errMsg", verdict.errMsg);
     return verdict;
 }
 
-bool NetAnswerParser::parseAccount(const std::string& text, Account& out) {
-    rapidjson::Document doc;
-    const Value* info = J::member(J::topObject(doc, text), "userinfo");
+bool NetAnswerParser::parseAccount(std::string text, Account& out) {
+    J::Answer answer(std::move(text));
+    const Value* info = J::member(answer.top(), "userinfo");
     if (!info || !info->IsObject()) return false;
     readOptionalInt(info, "goldcoin", out.goldcoin);
     if (const Value* systime = J::member(info, "systime"); systime && systime->IsInt64())
@@ -226,9 +227,9 @@ bool NetAnswerParser::parseAccount(const std::string& text, Account& out) {
     return true;
 }
 
-NetAnswerParser::BaseData NetAnswerParser::parseBaseData(const std::string& text) {
-    rapidjson::Document doc;
-    const Value* top = J::topObject(doc, text);
+NetAnswerParser::BaseData NetAnswerParser::parseBaseData(std::string text) {
+    J::Answer answer(std::move(text));
+    const Value* top = answer.top();
     BaseData data;
     if (!top) return data;
     data.appConfig = readTable<AppConfigList>(top, "appconfiglist", kAppConfigFields);
@@ -265,26 +266,25 @@ NetAnswerParser::BaseData NetAnswerParser::parseBaseData(const std::string& text
     return data;
 }
 
-GoldcoinEventList NetAnswerParser::parseGoldcoinEventList(const std::string& text) {
-    rapidjson::Document doc;
-    const Value* top = J::topObject(doc, text);
+GoldcoinEventList NetAnswerParser::parseGoldcoinEventList(std::string text) {
+    J::Answer answer(std::move(text));
+    const Value* top = answer.top();
     GoldcoinEventList out;
     J::readInt(top, "totaytotalgold", out.totaytotalgold);
     if (auto list = readList(top, "goldcoinlist", kGoldcoinEventFields)) out.list = std::move(*list);
     return out;
 }
 
-CashEventList NetAnswerParser::parseCashEventList(const std::string& text) {
-    rapidjson::Document doc;
+CashEventList NetAnswerParser::parseCashEventList(std::string text) {
+    J::Answer answer(std::move(text));
     CashEventList out;
-    if (auto list = readList(J::topObject(doc, text), "cashlist", kCashEventFields))
-        out.list = std::move(*list);
+    if (auto list = readList(answer.top(), "cashlist", kCashEventFields)) out.list = std::move(*list);
     return out;
 }
 
-bool NetAnswerParser::parseNoticeList(const std::string& text, NoticeList& out) {
-    rapidjson::Document doc;
-    const Value* array = J::nonEmptyArray(J::topObject(doc, text), "cashlist");
+bool NetAnswerParser::parseNoticeList(std::string text, NoticeList& out) {
+    J::Answer answer(std::move(text));
+    const Value* array = J::nonEmptyArray(answer.top(), "cashlist");
     if (!array) return false;
     for (const Value& element : array->GetArray()) {
         std::string line;
@@ -293,24 +293,23 @@ bool NetAnswerParser::parseNoticeList(const std::string& text, NoticeList& out) 
     return true;
 }
 
-FriendIncome NetAnswerParser::parseFriendIncome(const std::string& text) {
-    rapidjson::Document doc;
+FriendIncome NetAnswerParser::parseFriendIncome(std::string text) {
+    J::Answer answer(std::move(text));
     FriendIncome out;
-    if (const Value* top = J::topObject(doc, text)) J::readRecord(*top, kFriendIncomeFields, out);
+    if (const Value* top = answer.top()) J::readRecord(*top, kFriendIncomeFields, out);
     return out;
 }
 
-FriendList NetAnswerParser::parseFriendList(const std::string& text) {
-    rapidjson::Document doc;
+FriendList NetAnswerParser::parseFriendList(std::string text) {
+    J::Answer answer(std::move(text));
     FriendList out;
-    if (auto list = readList(J::topObject(doc, text), "friendlist", kFriendFields))
-        out.list = std::move(*list);
+    if (auto list = readList(answer.top(), "friendlist", kFriendFields)) out.list = std::move(*list);
     return out;
 }
 
-bool NetAnswerParser::parseFriendGoldcoinEventList(const std::string& text, FriendGoldcoinEventList& out) {
-    rapidjson::Document doc;
-    auto list = readList(J::topObject(doc, text), "friendgoldcoinlist", kFriendGoldcoinEventFields);
+bool NetAnswerParser::parseFriendGoldcoinEventList(std::string text, FriendGoldcoinEventList& out) {
+    J::Answer answer(std::move(text));
+    auto list = readList(answer.top(), "friendgoldcoinlist", kFriendGoldcoinEventFields);
     if (!list) return false;
     out.list = std::move(*list);
     return true;

@@ -53,17 +53,17 @@ public:
         std::optional<std::vector<std::pair<std::string, int>>> userLevels;
     };
 
-    static Verdict parseVerdict(const std::string& text);
+    static Verdict parseVerdict(std::string text);
     // False when the answer has no "userinfo" object.
-    static bool parseAccount(const std::string& text, Account& out);
-    static BaseData parseBaseData(const std::string& text);
+    static bool parseAccount(std::string text, Account& out);
+    static BaseData parseBaseData(std::string text);
 
-    static GoldcoinEventList parseGoldcoinEventList(const std::string& text);
-    static CashEventList parseCashEventList(const std::string& text);
+    static GoldcoinEventList parseGoldcoinEventList(std::string text);
+    static CashEventList parseCashEventList(std::string text);
     // False when "cashlist" is not a non-empty array: then no one is told.
-    static bool parseNoticeList(const std::string& text, NoticeList& out);
-    static FriendIncome parseFriendIncome(const std::string& text);
-    static FriendList parseFriendList(const std::string& text);
+    static bool parseNoticeList(std::string text, NoticeList& out);
+    static FriendIncome parseFriendIncome(std::string text);
+    static FriendList parseFriendList(std::string text);
     // False when "friendgoldcoinlist" is not a non-empty array.
-    static bool parseFriendGoldcoinEventList(const std::string& text, FriendGoldcoinEventList& out);
+    static bool parseFriendGoldcoinEventList(std::string text, FriendGoldcoinEventList& out);
 };

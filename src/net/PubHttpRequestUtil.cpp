@@ -473,37 +473,37 @@ void PubHttpRequestUtil::jsonDataParse(std::string tag, const std::vector<char>&
     std::string text(body.begin(), body.end());
     switch (route) {
         case Route::Account:
-            userInfoDataParse(text);
+            userInfoDataParse(std::move(text));
             if (tag == kTagSaveUserInfo && delegate) delegate->dataRequestCompleted(tag);
             break;
         case Route::BaseData:
-            baseDataParse(text);
+            baseDataParse(std::move(text));
             break;
         case Route::GoldcoinRecord:
-            goldcoinRecordDataParse(text);
+            goldcoinRecordDataParse(std::move(text));
             break;
         case Route::ExchangeRecord:
-            ExchangeRecordDataParse(text);
+            ExchangeRecordDataParse(std::move(text));
             break;
         case Route::CoinEvent:
-            coinEventAnswered(text);
+            coinEventAnswered(std::move(text));
             break;
         case Route::Verdict: {
-            NetAnswerParser::Verdict verdict = NetAnswerParser::parseVerdict(text);
+            NetAnswerParser::Verdict verdict = NetAnswerParser::parseVerdict(std::move(text));
             if (delegate) delegate->dataRequestCompleted(tag, verdict.code, verdict.errMsg);
             break;
         }
         case Route::CashNotice:
-            cashNoticeRecordDataParse(text);
+            cashNoticeRecordDataParse(std::move(text));
             break;
         case Route::FriendIncome:
-            friendIncomeDataParse(text);
+            friendIncomeDataParse(std::move(text));
             break;
         case Route::FriendRecord:
-            friendRecordDataParse(text);
+            friendRecordDataParse(std::move(text));
             break;
         case Route::FriendGoldCoinRecord:
-            friendGoldCoinRecordDataParse(text);
+            friendGoldCoinRecordDataParse(std::move(text));
             break;
         case Route::WxAccessToken:
         case Route::WxUserInfo:
@@ -518,8 +518,8 @@ void PubHttpRequestUtil::jsonDataParse(std::string tag, const std::vector<char>&
     }
 }
 
-void PubHttpRequestUtil::coinEventAnswered(const std::string& text) {
-    NetAnswerParser::Verdict verdict = NetAnswerParser::parseVerdict(text);
+void PubHttpRequestUtil::coinEventAnswered(std::string text) {
+    NetAnswerParser::Verdict verdict = NetAnswerParser::parseVerdict(std::move(text));
     if (verdict.code != kCodeFail) return;
     std::string message;
     if (verdict.errMsg.empty())
@@ -578,7 +578,7 @@ void PubHttpRequestUtil::tellFileLoaded(const std::string& folder, const std::st
 
 void PubHttpRequestUtil::userInfoDataParse(std::string body) {
     NetAnswerParser::Account a;
-    if (!NetAnswerParser::parseAccount(body, a)) return;
+    if (!NetAnswerParser::parseAccount(std::move(body), a)) return;
     if (a.goldcoin) P::setUserGoldCoin(*a.goldcoin);
     if (a.systime) {
         const int64_t deviceSeconds = AppCommentUtil::getCurrentTime() / 1000;
@@ -610,7 +610,7 @@ void PubHttpRequestUtil::userInfoDataParse(std::string body) {
 void PubHttpRequestUtil::baseDataParse(std::string body) {
     PubDBDataAccess* db = PubDBDataAccess::getInstance();
     db->beginBatchBaseData();
-    NetAnswerParser::BaseData data = NetAnswerParser::parseBaseData(body);
+    NetAnswerParser::BaseData data = NetAnswerParser::parseBaseData(std::move(body));
     if (data.appConfig) {
         db->deleteAppConfigData();
         db->addAppConfigList(std::move(*data.appConfig));
@@ -649,33 +649,33 @@ void PubHttpRequestUtil::baseDataParse(std::string body) {
 }
 
 void PubHttpRequestUtil::goldcoinRecordDataParse(std::string body) {
-    GoldcoinEventList list = NetAnswerParser::parseGoldcoinEventList(body);
+    GoldcoinEventList list = NetAnswerParser::parseGoldcoinEventList(std::move(body));
     if (delegate) delegate->dataRequestCompletedForGoldcoinRecord(std::move(list));
 }
 
 void PubHttpRequestUtil::ExchangeRecordDataParse(std::string body) {
-    CashEventList list = NetAnswerParser::parseCashEventList(body);
+    CashEventList list = NetAnswerParser::parseCashEventList(std::move(body));
     if (delegate) delegate->dataRequestCompletedForCashEventRecord(std::move(list));
 }
 
 void PubHttpRequestUtil::cashNoticeRecordDataParse(std::string body) {
     NoticeList list;
-    if (NetAnswerParser::parseNoticeList(body, list) && delegate)
+    if (NetAnswerParser::parseNoticeList(std::move(body), list) && delegate)
         delegate->dataRequestCompletedForNoticeRecord(std::move(list));
 }
 
 void PubHttpRequestUtil::friendIncomeDataParse(std::string body) {
-    FriendIncome income = NetAnswerParser::parseFriendIncome(body);
+    FriendIncome income = NetAnswerParser::parseFriendIncome(std::move(body));
     if (delegate) delegate->dataRequestCompletedForFriendIncome(income);
 }
 
 void PubHttpRequestUtil::friendRecordDataParse(std::string body) {
-    FriendList list = NetAnswerParser::parseFriendList(body);
+    FriendList list = NetAnswerParser::parseFriendList(std::move(body));
     if (delegate) delegate->dataRequestCompletedForFriendList(std::move(list));
 }
 
 void PubHttpRequestUtil::friendGoldCoinRecordDataParse(std::string body) {
     FriendGoldcoinEventList list;
-    if (NetAnswerParser::parseFriendGoldcoinEventList(body, list) && delegate)
+    if (NetAnswerParser::parseFriendGoldcoinEventList(std::move(body), list) && delegate)
         delegate->dataRequestCompletedForFriendGoldcoinEventList(std::move(list));
 }

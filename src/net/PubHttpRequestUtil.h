@@ -81,7 +81,7 @@ private:
     void transferFailed(const std::string& tag);
     void storeHeadImage(const std::string& tag, const std::vector<char>& body);
     void storeNetFile(const std::string& tag, const std::vector<char>& body);
-    void coinEventAnswered(const std::string& text);
+    void coinEventAnswered(std::string text);
     void tellFileLoaded(const std::string& folder, const std::string& file);
 
     PubHttpRequestUtilDelegate* delegate = nullptr;
