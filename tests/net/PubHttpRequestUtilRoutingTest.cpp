@@ -6,6 +6,8 @@
 #include <set>
 
 #include "app/AppConstants.h"
+#include "engine/platform/HttpRequest.h"
+#include "engine/platform/HttpResponse.h"
 #include "net/NetTestEnv.h"
 
 using namespace nettest;
@@ -330,4 +332,23 @@ TEST_F(RoutingTest, DownloadTagOfTheWrongShapeStoresNothing) {
     EXPECT_TRUE(listener.calls.empty());
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(dir.path() + "../up.jpg"));
     EXPECT_TRUE(folderEntries("").empty());
+}
+
+TEST_F(RoutingTest, PlayersHeadImageIsStoredOnlyFromASuccessfulTransfer) {
+    auto complete = [](bool succeed, long status, const std::string& body) {
+        auto request = engine::HttpRequest::create();
+        request->setTag("createWeiXinUserHeadImage");
+        auto response = std::make_shared<engine::HttpResponse>(request);
+        response->setSucceed(succeed);
+        response->setResponseCode(status);
+        response->setResponseData(std::vector<char>(body.begin(), body.end()));
+        net()->onHttpRequestCompleted(nullptr, response);
+    };
+    complete(true, 200, "JPEG-1");
+    EXPECT_EQ(fileText("user_head_image.jpg"), "JPEG-1");
+    complete(true, 403, "<html>denied</html>");
+    complete(false, 0, "JPEG-");
+    EXPECT_EQ(fileText("user_head_image.jpg"), "JPEG-1");
+    net()->onHttpRequestCompleted(nullptr, nullptr);
+    EXPECT_TRUE(listener.calls.empty());
 }
