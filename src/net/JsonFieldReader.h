@@ -54,7 +54,7 @@ public:
     static bool readString(const rapidjson::Value* object, const char* name, std::string& out) {
         const rapidjson::Value* v = member(object, name);
         if (!v || !v->IsString()) return false;
-        out = textOf(*v);
+        assignText(*v, out);
         return true;
     }
 
@@ -62,13 +62,6 @@ public:
     static const rapidjson::Value* nonEmptyArray(const rapidjson::Value* object, const char* name) {
         const rapidjson::Value* v = member(object, name);
         return v && v->IsArray() && !v->Empty() ? v : nullptr;
-    }
-
-    static std::string textOf(const rapidjson::Value& v) {
-        const char* s = v.GetString();
-        size_t n = v.GetStringLength();
-        const void* nul = std::memchr(s, '\0', n);
-        return std::string(s, nul ? static_cast<const char*>(nul) - s : n);
     }
 
     // One record field: its key, and the int or string member it fills.
