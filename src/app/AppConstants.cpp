@@ -49,14 +49,15 @@ struct Values {
 void Values::compose(const AppConstants::Deployment& d) {
     const std::string server = "http://" + d.serverHost;
     rateUsUrl = d.rateUsUrl;
-    privacyUrl = server + ":8093/zqfz_secret.html";
-    agreementUrl = server + ":8093/zqfz_agreement.html";
+    const std::string pages = server + ":" + std::to_string(d.pagesPort);
+    privacyUrl = pages + "/zqfz_secret.html";
+    agreementUrl = pages + "/zqfz_agreement.html";
     wxAppId = d.wxAppId;
     wxAppSecret = d.wxAppSecret;
     signKey = d.signKey;
-    pictureBaseUrl = server + ":8090/pixquill/";
+    pictureBaseUrl = server + ":" + std::to_string(d.picturePort) + "/pixquill/";
 
-    apiBaseUrl = server + ":6001/mervabase";
+    apiBaseUrl = server + ":" + std::to_string(d.apiPort) + "/mervabase";
     const std::string& api = apiBaseUrl;
     saveUserInfoUrl = api + "/saveUserInfo/?app=" + appNumber + "&app_ename=" + appEname +
                       "&app_cname=" + AppCommentUtil::UrlEncode(appCname) + "&app_version=" + appVersion;
@@ -151,5 +152,8 @@ AppConstants::Deployment AppConstants::fromSettings() {
     d.wxAppId = settings->getString("wx_app_id", kDevelopment.wxAppId);
     d.wxAppSecret = settings->getString("wx_app_secret", kDevelopment.wxAppSecret);
     d.signKey = settings->getString("sign_key", kDevelopment.signKey);
+    d.apiPort = static_cast<int>(settings->getInt("api_port", kDevelopment.apiPort));
+    d.picturePort = static_cast<int>(settings->getInt("picture_port", kDevelopment.picturePort));
+    d.pagesPort = static_cast<int>(settings->getInt("pages_port", kDevelopment.pagesPort));
     return d;
 }

@@ -4,8 +4,10 @@
 
 // The app's named values. The fixed ones are literals; the hosts, keys and the
 // store page come from the deployment settings (server_host, wx_api_host,
-// rate_us_url, wx_app_id, wx_app_secret, sign_key), and every address built
-// from them is composed with them. Read them only once main() has begun.
+// rate_us_url, wx_app_id, wx_app_secret, sign_key; the ports api_port,
+// picture_port and pages_port for a backend that does not listen on the usual
+// ones), and every address built from them is composed with them. Read them
+// only once main() has begun.
 extern const std::string& APP_NUMBER;
 extern const std::string& APP_ENAME;
 extern const std::string& APP_CNAME;
@@ -62,6 +64,9 @@ public:
         std::string wxAppId;
         std::string wxAppSecret;
         std::string signKey;
+        int apiPort = 6001;
+        int picturePort = 8090;
+        int pagesPort = 8093;
     };
 
     // Composes the constants from the engine's settings; the shell does it

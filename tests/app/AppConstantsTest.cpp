@@ -206,4 +206,18 @@ TEST_F(AppConstantsTest, KeysAndTheWeChatHostComeFromTheSettings) {
     EXPECT_EQ(API_BASE_URL, "http://127.0.0.1:6001/mervabase");
 }
 
+TEST_F(AppConstantsTest, PortSettingsMoveTheirListenersOnly) {
+    auto* settings = engine::Settings::getInstance();
+    settings->set("api_port", "40001");
+    settings->set("picture_port", "40002");
+    settings->set("pages_port", "40003");
+    AppConstants::load();
+    EXPECT_EQ(API_BASE_URL, "http://127.0.0.1:40001/mervabase");
+    EXPECT_EQ(SAVE_GOLD_COIN_URL, "http://127.0.0.1:40001/mervabase/saveGoldCoin/");
+    EXPECT_EQ(PICTURE_BASE_URL, "http://127.0.0.1:40002/pixquill/");
+    EXPECT_EQ(PRIVACY_URL, "http://127.0.0.1:40003/zqfz_secret.html");
+    EXPECT_EQ(AGREEMENT_URL, "http://127.0.0.1:40003/zqfz_agreement.html");
+    EXPECT_EQ(RATE_US_URL, "http://127.0.0.1:8093/zqfz_store.html");
+}
+
 }  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "data/ConfigRecords.h"
+
+// The app-wide remote switches: the app_config row of type 3 named
+// "params_config", whose config_params text holds name=value pairs, and the
+// turn of the rewarded-video networks. A switch is on only when its value is
+// exactly "1". Every question reads the stored row afresh.
+class AppConfigParamUtil {
+public:
+    static AppConfigParamUtil* getInstance();
+    virtual ~AppConfigParamUtil() = default;
+
+    virtual AppConfigInfo getAppConfigInfo() const { return appConfigInfo; }
+    virtual void setAppConfigInfo(AppConfigInfo info) { appConfigInfo = std::move(info); }
+
+    // Reloads the row from the content database; no row clears it.
+    void initAppConfigInfo();
+    // The key's value, or "" without a row or key.
+    std::string getValueFromConfig(const std::string& key);
+
+    bool isOpenCash();
+    // Cash mode, and more than "open_cash_timer" seconds since the first start.
+    bool isOpenCashBtn();
+    bool isOpenSpendCoin();
+    bool isOpenShareCoin();
+    bool isOpenBanner();
+    bool isAuditStatus();
+
+    int getMaxVideoCount();
+    int getMaxDoubleCoinNum();
+    int getRewardvideoMod();
+    // Whether another rewarded video may be offered today.
+    bool isShowRewardVideo();
+
+    // The rotation length: "rewardvideo_mod", or when that is not positive
+    // the number of networks switched on.
+    void setMaxMod();
+    // Moves the rotation position on: 1, 2, ... maxMod, 1, ...
+    void changeShowCount();
+    bool isShowBu();
+    bool isShowGDT();
+
+    int getMaxMod() const { return maxMod; }
+
+private:
+    AppConfigParamUtil() = default;
+    AppConfigParamUtil(const AppConfigParamUtil&) = delete;
+    AppConfigParamUtil& operator=(const AppConfigParamUtil&) = delete;
+
+    bool isOn(const std::string& key) { return getValueFromConfig(key) == "1"; }
+    int numberOr(const std::string& key, int fallback);
+    bool isNetworkTurn(const std::string& switchKey, const std::string& slotKey);
+
+    AppConfigInfo appConfigInfo;
+    int maxMod = 0;
+};

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+// Reading the backend's JSON by the game's rules: a key counts only when it is
+// present with the expected kind of value (an integer is a number that reads
+// as a signed 32-bit int, a string is a JSON string, taken up to its first
+// NUL); when a key appears twice the first one decides; text that is not JSON
+// reads as an object without keys.
+class JsonFieldReader {
+public:
+    // Strict JSON, parsed without recursion so that deep nesting cannot
+    // exhaust the stack.
+    static constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+
+    // One answer, parsed in place in a copy of its text (its strings then
+    // need no copying of their own). Like the text itself, it ends at the
+    // first NUL byte.
+    class Answer {
+    public:
+        explicit Answer(std::string text) : buffer_(std::move(text)) {
+            doc_.ParseInsitu<kParseFlags>(&buffer_[0]);
+            if (!doc_.HasParseError() && doc_.IsObject()) top_ = &doc_;
+        }
+        Answer(const Answer&) = delete;
+        Answer& operator=(const Answer&) = delete;
+
+        // The top-level object, or null when there is none.
+        const rapidjson::Value* top() const { return top_; }
+
+    private:
+        std::string buffer_;
+        rapidjson::Document doc_;
+        const rapidjson::Value* top_ = nullptr;
+    };
+
+    static const rapidjson::Value* member(const rapidjson::Value* object, const char* name) {
+        if (!object || !object->IsObject()) return nullptr;
+        auto it = object->FindMember(name);
+        return it == object->MemberEnd() ? nullptr : &it->value;
+    }
+
+    static bool readInt(const rapidjson::Value* object, const char* name, int& out) {
+        const rapidjson::Value* v = member(object, name);
+        if (!v || !v->IsInt()) return false;
+        out = v->GetInt();
+        return true;
+    }
+
+    static bool readString(const rapidjson::Value* object, const char* name, std::string& out) {
+        const rapidjson::Value* v = member(object, name);
+        if (!v || !v->IsString()) return false;
+        assignText(*v, out);
+        return true;
+    }
+
+    // An array with at least one element.
+    static const rapidjson::Value* nonEmptyArray(const rapidjson::Value* object, const char* name) {
+        const rapidjson::Value* v = member(object, name);
+        return v && v->IsArray() && !v->Empty() ? v : nullptr;
+    }
+
+    // One record field: its key, and the int or string member it fills.
+    template <class Record>
+    struct Field {
+        const char* name;
+        size_t length;
+        int Record::*integer;
+        std::string Record::*text;
+    };
+
+    template <class Record>
+    static constexpr Field<Record> intField(const char* name, int Record::*member) {
+        return {name, std::char_traits<char>::length(name), member, nullptr};
+    }
+    template <class Record>
+    static constexpr Field<Record> textField(const char* name, std::string Record::*member) {
+        return {name, std::char_traits<char>::length(name), nullptr, member};
+    }
+
+    // The elements of one list mostly spell their keys in the same order, so
+    // the field found at each member position is tried first for the next one.
+    struct KeyOrder {
+        uint8_t fieldAt[64];
+        KeyOrder() { std::memset(fieldAt, 0xff, sizeof fieldAt); }
+    };
+
+    // Fills a record from one object in a single pass over its members; an
+    // element that is not an object leaves the record empty.
+    template <class Record, size_t N>
+    static void readRecord(const rapidjson::Value& element, const Field<Record> (&fields)[N], Record& out) {
+        KeyOrder order;
+        readRecord(element, fields, out, order);
+    }
+
+    template <class Record, size_t N>
+    static void readRecord(const rapidjson::Value& element, const Field<Record> (&fields)[N], Record& out,
+                           KeyOrder& order) {
+        static_assert(N <= 64, "one bit per field");
+        if (!element.IsObject()) return;
+        uint64_t seen = 0;
+        const uint64_t all = N == 64 ? ~uint64_t(0) : (uint64_t(1) << N) - 1;
+        size_t position = 0;
+        for (auto m = element.MemberBegin(); m != element.MemberEnd() && seen != all; ++m, ++position) {
+            const char* key = m->name.GetString();
+            const size_t keyLength = m->name.GetStringLength();
+            auto matches = [&](size_t i) {
+                return fields[i].length == keyLength && std::memcmp(key, fields[i].name, keyLength) == 0;
+            };
+            size_t found = N;
+            const size_t guess = position < 64 ? order.fieldAt[position] : N;
+            if (guess < N && matches(guess)) {
+                found = guess;
+            } else {
+                for (size_t i = 0; i < N; ++i) {
+                    if (matches(i)) {
+                        found = i;
+                        break;
+                    }
+                }
+                if (position < 64 && found < N) order.fieldAt[position] = static_cast<uint8_t>(found);
+            }
+            if (found == N) continue;
+            const uint64_t bit = uint64_t(1) << found;
+            if (seen & bit) continue;
+            seen |= bit;
+            const rapidjson::Value& v = m->value;
+            if (fields[found].integer) {
+                if (v.IsInt()) out.*(fields[found].integer) = v.GetInt();
+            } else if (v.IsString()) {
+                assignText(v, out.*(fields[found].text));
+            }
+        }
+    }
+
+    static void assignText(const rapidjson::Value& v, std::string& out) {
+        const char* s = v.GetString();
+        size_t n = v.GetStringLength();
+        if (const void* nul = std::memchr(s, '\0', n)) n = static_cast<const char*>(nul) - s;
+        out.assign(s, n);
+    }
+};

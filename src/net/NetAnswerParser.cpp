@@ -1,0 +1,316 @@
+#include "net/NetAnswerParser.h"
+
+#include "net/JsonFieldReader.h"
+
+namespace {
+
+using J = JsonFieldReader;
+using rapidjson::Value;
+
+template <class R>
+using F = JsonFieldReader::Field<R>;
+
+const F<GoldcoinEventInfo> kGoldcoinEventFields[] = {
+    J::intField("goldcoin", &GoldcoinEventInfo::goldcoin),
+    J::intField("levelid", &GoldcoinEventInfo::levelid),
+    J::intField("leveltype", &GoldcoinEventInfo::leveltype),
+    J::intField("event_id", &GoldcoinEventInfo::event_id),
+    J::textField("event_name", &GoldcoinEventInfo::event_name),
+    J::textField("created_at", &GoldcoinEventInfo::created_at),
+};
+
+const F<CashEventInfo> kCashEventFields[] = {
+    J::intField("userid", &CashEventInfo::userid),
+    J::intField("app", &CashEventInfo::app),
+    J::intField("cash_config_id", &CashEventInfo::cash_config_id),
+    J::intField("price", &CashEventInfo::price),
+    J::intField("goldcoin", &CashEventInfo::goldcoin),
+    J::intField("is_new", &CashEventInfo::is_new),
+    J::intField("status", &CashEventInfo::status),
+    J::textField("uuid", &CashEventInfo::uuid),
+    J::textField("wx_openid", &CashEventInfo::wx_openid),
+    J::textField("wx_nickname", &CashEventInfo::wx_nickname),
+    J::textField("price_name", &CashEventInfo::price_name),
+    J::textField("price_descr", &CashEventInfo::price_descr),
+    J::textField("created_at", &CashEventInfo::created_at),
+    J::textField("status_name", &CashEventInfo::status_name),
+    J::textField("audit_time", &CashEventInfo::audit_time),
+};
+
+const F<FriendIncome> kFriendIncomeFields[] = {
+    J::intField("totayActiveGoldCoin", &FriendIncome::totayActiveGoldCoin),
+    J::intField("totayContributionGoldCoin", &FriendIncome::totayContributionGoldCoin),
+    J::intField("totalActiveGoldCoin", &FriendIncome::totalActiveGoldCoin),
+    J::intField("totalContributionGoldCoin", &FriendIncome::totalContributionGoldCoin),
+    J::intField("friendCount", &FriendIncome::friendCount),
+};
+
+const F<FriendInfo> kFriendFields[] = {
+    J::intField("userid", &FriendInfo::userid),
+    J::intField("user_app", &FriendInfo::user_app),
+    J::intField("friend_userid", &FriendInfo::friend_userid),
+    J::intField("friend_app", &FriendInfo::friend_app),
+    J::intField("active_status", &FriendInfo::active_status),
+    J::intField("active_goldcoin", &FriendInfo::active_goldcoin),
+    J::intField("contribution_goldcoin", &FriendInfo::contribution_goldcoin),
+    J::intField("status", &FriendInfo::status),
+    J::textField("user_app_version", &FriendInfo::user_app_version),
+    J::textField("user_invitation_code", &FriendInfo::user_invitation_code),
+    J::textField("friend_app_version", &FriendInfo::friend_app_version),
+    J::textField("friend_invitation_code", &FriendInfo::friend_invitation_code),
+    J::textField("friend_ip", &FriendInfo::friend_ip),
+    J::textField("friend_wx_avatarurl", &FriendInfo::friend_wx_avatarurl),
+    J::textField("friend_wx_nickname", &FriendInfo::friend_wx_nickname),
+    J::textField("friend_mobile_type", &FriendInfo::friend_mobile_type),
+    J::textField("active_time", &FriendInfo::active_time),
+    J::textField("created_at", &FriendInfo::created_at),
+    J::textField("lastupd_time", &FriendInfo::lastupd_time),
+};
+
+const F<FriendGoldcoinEventInfo> kFriendGoldcoinEventFields[] = {
+    J::intField("userid", &FriendGoldcoinEventInfo::userid),
+    J::intField("user_app", &FriendGoldcoinEventInfo::user_app),
+    J::intField("friend_userid", &FriendGoldcoinEventInfo::friend_userid),
+    J::intField("friend_app", &FriendGoldcoinEventInfo::friend_app),
+    J::intField("goldcoin", &FriendGoldcoinEventInfo::goldcoin),
+    J::intField("event_id", &FriendGoldcoinEventInfo::event_id),
+    J::intField("status", &FriendGoldcoinEventInfo::status),
+    J::textField("friend_wx_avatarurl", &FriendGoldcoinEventInfo::friend_wx_avatarurl),
+    J::textField("friend_wx_nickname", &FriendGoldcoinEventInfo::friend_wx_nickname),
+    J::textField("event_name", &FriendGoldcoinEventInfo::event_name),
+    J::textField("created_at", &FriendGoldcoinEventInfo::created_at),
+};
+
+const F<AppConfigInfo> kAppConfigFields[] = {
+    J::intField("id", &AppConfigInfo::id),
+    J::textField("name", &AppConfigInfo::name),
+    J::textField("cname", &AppConfigInfo::cname),
+    J::intField("startnum", &AppConfigInfo::startnum),
+    J::intField("addnum", &AppConfigInfo::addnum),
+    J::intField("removenum", &AppConfigInfo::removenum),
+    J::textField("config_params", &AppConfigInfo::config_params),
+    J::intField("app", &AppConfigInfo::app),
+    J::intField("type", &AppConfigInfo::type),
+    J::textField("version_number", &AppConfigInfo::version_number),
+    J::textField("remarks", &AppConfigInfo::remarks),
+    J::intField("sortby", &AppConfigInfo::sortby),
+    J::intField("status", &AppConfigInfo::status),
+};
+
+const F<CashInfo> kCashFields[] = {
+    J::intField("id", &CashInfo::id),
+    J::intField("price", &CashInfo::price),
+    J::textField("price_name", &CashInfo::price_name),
+    J::textField("price_descr", &CashInfo::price_descr),
+    J::intField("goldcoin", &CashInfo::goldcoin),
+    J::intField("is_new", &CashInfo::is_new),
+    J::intField("sortby", &CashInfo::sortby),
+    J::intField("status", &CashInfo::status),
+};
+
+const F<GradeInfo> kGradeFields[] = {
+    J::intField("id", &GradeInfo::id),
+    J::intField("grade", &GradeInfo::grade),
+    J::textField("grade_name", &GradeInfo::grade_name),
+    J::textField("grade_descr", &GradeInfo::grade_descr),
+    J::intField("beginnum", &GradeInfo::beginnum),
+    J::intField("endnum", &GradeInfo::endnum),
+    J::intField("sortby", &GradeInfo::sortby),
+    J::intField("status", &GradeInfo::status),
+    J::intField("gold_coin", &GradeInfo::gold_coin),
+    J::intField("watch_video", &GradeInfo::watch_video),
+    J::textField("config_params", &GradeInfo::config_params),
+};
+
+const F<HonorConfigInfo> kHonorFields[] = {
+    J::intField("id", &HonorConfigInfo::id),
+    J::textField("honor_no", &HonorConfigInfo::honor_no),
+    J::textField("honor_name", &HonorConfigInfo::honor_name),
+    J::textField("honor_descr", &HonorConfigInfo::honor_descr),
+    J::textField("honor_image", &HonorConfigInfo::honor_image),
+    J::intField("level_type", &HonorConfigInfo::level_type),
+    J::intField("level_num", &HonorConfigInfo::level_num),
+    J::intField("sortby", &HonorConfigInfo::sortby),
+    J::intField("status", &HonorConfigInfo::status),
+    J::intField("gold_coin", &HonorConfigInfo::gold_coin),
+    J::textField("config_params", &HonorConfigInfo::config_params),
+};
+
+const F<TasksConfigInfo> kTasksFields[] = {
+    J::intField("id", &TasksConfigInfo::id),
+    J::textField("tasks_no", &TasksConfigInfo::tasks_no),
+    J::textField("tasks_name", &TasksConfigInfo::tasks_name),
+    J::textField("tasks_descr", &TasksConfigInfo::tasks_descr),
+    J::intField("level_type", &TasksConfigInfo::level_type),
+    J::intField("level_num", &TasksConfigInfo::level_num),
+    J::intField("sortby", &TasksConfigInfo::sortby),
+    J::intField("status", &TasksConfigInfo::status),
+    J::intField("gold_coin", &TasksConfigInfo::gold_coin),
+    J::textField("config_params", &TasksConfigInfo::config_params),
+};
+
+const F<FriendConfigInfo> kFriendConfigFields[] = {
+    J::intField("id", &FriendConfigInfo::id),
+    J::intField("active_goldcoin", &FriendConfigInfo::active_goldcoin),
+    J::intField("contribution_percent", &FriendConfigInfo::contribution_percent),
+    J::textField("share_desc", &FriendConfigInfo::share_desc),
+    J::textField("income_desc", &FriendConfigInfo::income_desc),
+    J::textField("active_desc", &FriendConfigInfo::active_desc),
+    J::textField("config_params", &FriendConfigInfo::config_params),
+    J::intField("status", &FriendConfigInfo::status),
+    J::textField("scancode_desc", &FriendConfigInfo::scancode_desc),
+};
+
+// Every element of a non-empty array yields one record, whatever it holds.
+template <class Record, size_t N>
+std::optional<std::vector<Record>> readList(const Value* top, const char* key, const F<Record> (&fields)[N]) {
+    const Value* array = J::nonEmptyArray(top, key);
+    if (!array) return std::nullopt;
+    std::vector<Record> records(array->Size());
+    JsonFieldReader::KeyOrder order;
+    size_t i = 0;
+    for (const Value& element : array->GetArray()) J::readRecord(element, fields, records[i++], order);
+    return records;
+}
+
+template <class List, class Record, size_t N>
+std::optional<List> readTable(const Value* top, const char* key, const F<Record> (&fields)[N]) {
+    auto records = readList(top, key, fields);
+    if (!records) return std::nullopt;
+    List list;
+    list.list = std::move(*records);
+    return list;
+}
+
+template <class T>
+void readOptionalInt(const Value* object, const char* name, std::optional<T>& out) {
+    int v = 0;
+    if (J::readInt(object, name, v)) out = v;
+}
+
+void readOptionalString(const Value* object, const char* name, std::optional<std::string>& out) {
+    std::string v;
+    if (J::readString(object, name, v)) out = std::move(v);
+}
+
+}  // namespace
+
+NetAnswerParser::Verdict NetAnswerParser::parseVerdict(std::string text) {
+    J::Answer answer(std::move(text));
+    const Value* top = answer.top();
+    Verdict verdict;
+    J::readString(top, "code", verdict.code);
+    J::readString(top, "errMsg", verdict.errMsg);
+    return verdict;
+}
+
+bool NetAnswerParser::parseAccount(std::string text, Account& out) {
+    J::Answer answer(std::move(text));
+    const Value* info = J::member(answer.top(), "userinfo");
+    if (!info || !info->IsObject()) return false;
+    readOptionalInt(info, "goldcoin", out.goldcoin);
+    if (const Value* systime = J::member(info, "systime"); systime && systime->IsInt64())
+        out.systime = systime->GetInt64();
+    readOptionalInt(info, "userid", out.userid);
+    readOptionalInt(info, "isnew", out.isnew);
+    readOptionalInt(info, "jllevleid", out.jllevleid);
+    readOptionalInt(info, "cailevleid", out.cailevleid);
+    readOptionalInt(info, "jl_is_allpass", out.jl_is_allpass);
+    readOptionalInt(info, "cai_is_allpass", out.cai_is_allpass);
+    readOptionalInt(info, "jl_levelid_max", out.jl_levelid_max);
+    readOptionalInt(info, "cai_levelid_max", out.cai_levelid_max);
+    readOptionalString(info, "invitation_code", out.invitation_code);
+    readOptionalString(info, "wxopenid", out.wxopenid);
+    readOptionalString(info, "wxunionid", out.wxunionid);
+    readOptionalString(info, "wxavatarurl", out.wxavatarurl);
+    readOptionalString(info, "wxnickname", out.wxnickname);
+    return true;
+}
+
+NetAnswerParser::BaseData NetAnswerParser::parseBaseData(std::string text) {
+    J::Answer answer(std::move(text));
+    const Value* top = answer.top();
+    BaseData data;
+    if (!top) return data;
+    data.appConfig = readTable<AppConfigList>(top, "appconfiglist", kAppConfigFields);
+    data.cashConfig = readTable<CashList>(top, "cashcofiglist", kCashFields);
+    if (const Value* prices = J::nonEmptyArray(top, "cashpricelist")) {
+        std::vector<int> list;
+        for (const Value& element : prices->GetArray()) {
+            int price = 0;
+            if (element.IsObject() && J::readInt(&element, "price", price)) list.push_back(price);
+        }
+        data.cashPrices = std::move(list);
+    }
+    data.gradeConfig = readTable<GradeList>(top, "gradeconfiglist", kGradeFields);
+    data.honorConfig = readTable<HonorConfigList>(top, "honorconfiglist", kHonorFields);
+    data.tasksConfig = readTable<TasksConfigList>(top, "tasksconfiglist", kTasksFields);
+    if (const Value* friends = J::nonEmptyArray(top, "friendconfiglist")) {
+        FriendConfigInfo info;
+        J::readRecord((*friends)[0], kFriendConfigFields, info);
+        data.friendConfig = info;
+    }
+    if (const Value* levels = J::nonEmptyArray(top, "userlevellist")) {
+        std::vector<std::pair<std::string, int>> list;
+        for (const Value& element : levels->GetArray()) {
+            int level = 0;
+            std::string category;
+            if (element.IsObject()) {
+                J::readInt(&element, "levelid", level);
+                J::readString(&element, "level_category", category);
+            }
+            list.emplace_back(std::move(category), level);
+        }
+        data.userLevels = std::move(list);
+    }
+    return data;
+}
+
+GoldcoinEventList NetAnswerParser::parseGoldcoinEventList(std::string text) {
+    J::Answer answer(std::move(text));
+    const Value* top = answer.top();
+    GoldcoinEventList out;
+    J::readInt(top, "totaytotalgold", out.totaytotalgold);
+    if (auto list = readList(top, "goldcoinlist", kGoldcoinEventFields)) out.list = std::move(*list);
+    return out;
+}
+
+CashEventList NetAnswerParser::parseCashEventList(std::string text) {
+    J::Answer answer(std::move(text));
+    CashEventList out;
+    if (auto list = readList(answer.top(), "cashlist", kCashEventFields)) out.list = std::move(*list);
+    return out;
+}
+
+bool NetAnswerParser::parseNoticeList(std::string text, NoticeList& out) {
+    J::Answer answer(std::move(text));
+    const Value* array = J::nonEmptyArray(answer.top(), "cashlist");
+    if (!array) return false;
+    for (const Value& element : array->GetArray()) {
+        std::string line;
+        if (element.IsObject() && J::readString(&element, "notice_text", line)) out.list.push_back(line);
+    }
+    return true;
+}
+
+FriendIncome NetAnswerParser::parseFriendIncome(std::string text) {
+    J::Answer answer(std::move(text));
+    FriendIncome out;
+    if (const Value* top = answer.top()) J::readRecord(*top, kFriendIncomeFields, out);
+    return out;
+}
+
+FriendList NetAnswerParser::parseFriendList(std::string text) {
+    J::Answer answer(std::move(text));
+    FriendList out;
+    if (auto list = readList(answer.top(), "friendlist", kFriendFields)) out.list = std::move(*list);
+    return out;
+}
+
+bool NetAnswerParser::parseFriendGoldcoinEventList(std::string text, FriendGoldcoinEventList& out) {
+    J::Answer answer(std::move(text));
+    auto list = readList(answer.top(), "friendgoldcoinlist", kFriendGoldcoinEventFields);
+    if (!list) return false;
+    out.list = std::move(*list);
+    return true;
+}

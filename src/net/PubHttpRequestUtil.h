@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/ConfigRecords.h"
+#include "net/NetRecords.h"
+#include "net/PubHttpRequestUtilDelegate.h"
+
+namespace engine {
+class HttpClient;
+class HttpRequest;
+class HttpResponse;
+}  // namespace engine
+
+// The one client of the game's backend. It builds and signs every request,
+// routes each answer by its tag, stores what the answers carry (player state,
+// configuration tables, files) and then tells the listener that is set when
+// the answer arrives. Main thread only.
+class PubHttpRequestUtil {
+public:
+    static PubHttpRequestUtil* getInstance();
+    virtual ~PubHttpRequestUtil() = default;
+
+    virtual PubHttpRequestUtilDelegate* getDelegate() const { return delegate; }
+    virtual void setDelegate(PubHttpRequestUtilDelegate* listener) { delegate = listener; }
+    virtual PubHttpRequestUtilDelegate* getFileLoadDelegate() const { return fileLoadDelegate; }
+    virtual void setFileLoadDelegate(PubHttpRequestUtilDelegate* listener) { fileLoadDelegate = listener; }
+
+    // The start-up base data, sent at once.
+    void initData();
+    // The signed GET of a read operation named by its tag; queued unless immediate.
+    void requestData(std::string tag);
+    void requestData(std::string tag, bool immediate);
+
+    // Progress reports.
+    void saveUserLevel();
+    void saveUserCataLevel(std::string category, int categoryId);
+    void saveUserCataAllPass(std::string category, int levelId);
+    void saveUserAllPass(int allpassType, int allpassLevelId);
+
+    // Coin events and check-in.
+    void saveGoldCoin(GoldcoinEventInfo info);
+    void saveSignin(std::string date, int day);
+
+    // Writes whose verdict reaches dataRequestCompleted(tag, code, errMsg).
+    void applyCash(CashInfo tier);
+    void saveInvitation(std::string code);
+    void saveUserFeedBack(std::string title, std::string context);
+
+    // A friend's head image, stored as userId + ".jpg" in the writable folder.
+    void loadNetImage(std::string url, int userId, long index);
+    // A quiz picture or song, stored as folder + file under the writable folder.
+    void loadNetFile(std::string baseUrl, std::string folder, std::string file);
+
+    // The completion of every request.
+    void onHttpRequestCompleted(engine::HttpClient* client, std::shared_ptr<engine::HttpResponse> response);
+    // Routes one received answer by its tag.
+    void jsonDataParse(std::string tag, const std::vector<char>& body);
+
+    // Answer parsers: each stores what its answer carries, then tells the listener.
+    void userInfoDataParse(std::string body);
+    void baseDataParse(std::string body);
+    void goldcoinRecordDataParse(std::string body);
+    void ExchangeRecordDataParse(std::string body);
+    void cashNoticeRecordDataParse(std::string body);
+    void friendIncomeDataParse(std::string body);
+    void friendRecordDataParse(std::string body);
+    void friendGoldCoinRecordDataParse(std::string body);
+
+private:
+    PubHttpRequestUtil() = default;
+    PubHttpRequestUtil(const PubHttpRequestUtil&) = delete;
+    PubHttpRequestUtil& operator=(const PubHttpRequestUtil&) = delete;
+
+    void sendGet(const std::string& url, const std::string& tag, bool immediate);
+    void sendPost(const std::string& url, const std::string& body, const std::string& tag);
+    void send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate);
+
+    void transferFailed(const std::string& tag);
+    void storeHeadImage(const std::string& tag, const std::vector<char>& body);
+    void storeNetFile(const std::string& tag, const std::vector<char>& body);
+    void coinEventAnswered(std::string text);
+    void tellFileLoaded(const std::string& folder, const std::string& file);
+
+    PubHttpRequestUtilDelegate* delegate = nullptr;
+    PubHttpRequestUtilDelegate* fileLoadDelegate = nullptr;
+};
