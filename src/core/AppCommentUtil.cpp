@@ -1,6 +1,8 @@
 #include "core/AppCommentUtil.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -139,4 +141,23 @@ engine::Sprite* AppCommentUtil::setCircleImg(const char* imagePath, const char* 
     engine::Sprite* round = engine::Sprite::createWithTexture(canvas->getTexture());
     if (round) round->setFlippedY(true);
     return round;
+}
+
+int AppCommentUtil::leadingInt(const std::string& text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const int64_t limit =
+        negative ? -static_cast<int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
+    int64_t value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value >= limit) {
+            value = limit;
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -value : value);
 }

@@ -21,6 +21,10 @@ public:
 
     static std::string UrlEncode(const std::string& str);
 
+    // The leading decimal integer, as atoi reads it (blanks, a sign, digits),
+    // held to the int range; 0 when there are no digits.
+    static int leadingInt(const std::string& text);
+
     // The whole text reads as one floating-point number, blanks around allowed.
     static bool isNumber(const std::string& str);
 

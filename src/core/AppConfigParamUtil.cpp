@@ -16,13 +16,6 @@ const int kDefaultMaxVideoCount = 50;
 const int kDefaultMaxDoubleCoinNum = 10;
 const int kDefaultRewardvideoMod = 3;
 
-// The leading decimal integer, as atoi reads it, held to the int range.
-int leadingInt(const std::string& text) {
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -50,7 +43,7 @@ std::string AppConfigParamUtil::getValueFromConfig(const std::string& key) {
 int AppConfigParamUtil::numberOr(const std::string& key, int fallback) {
     std::string value = getValueFromConfig(key);
     if (value.empty() || !AppCommentUtil::isNumber(value)) return fallback;
-    return leadingInt(value);
+    return AppCommentUtil::leadingInt(value);
 }
 
 bool AppConfigParamUtil::isOpenCash() {
@@ -64,7 +57,7 @@ bool AppConfigParamUtil::isOpenCashBtn() {
     const int64_t now = PubUserDefaultUtil::getCurrentTime();
     const int64_t start = PubUserDefaultUtil::getUserStartTime();
     const int64_t elapsed = start >= 1 && now > start ? (now - start) / 1000 : 0;
-    return elapsed > static_cast<int64_t>(leadingInt(timer));
+    return elapsed > static_cast<int64_t>(AppCommentUtil::leadingInt(timer));
 }
 
 bool AppConfigParamUtil::isOpenSpendCoin() {
@@ -124,7 +117,7 @@ bool AppConfigParamUtil::isNetworkTurn(const std::string& switchKey, const std::
     if (slots.empty()) return false;
     const int p = PubUserDefaultUtil::getRewardVideoShowCount();
     if (AppCommentUtil::isNumber(slots)) {
-        const int n = leadingInt(slots);
+        const int n = AppCommentUtil::leadingInt(slots);
         if (n < 1 || n > maxMod) return false;
         return n == p;
     }

@@ -138,13 +138,6 @@ std::string deviceInfoPairs() {
     return info[0] == '&' ? info : "&" + info;
 }
 
-// Leading white space, an optional sign, then digits; 0 without digits.
-int leadingInt(const std::string& text) {
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -549,7 +542,7 @@ void PubHttpRequestUtil::storeHeadImage(const std::string& tag, const std::vecto
     // Written whole or not at all: a cut transfer never replaces the picture.
     if (!files->writeDataToFile(body, files->getWritablePath() + name))
         engine::logWarn("could not store the head image %s", name.c_str());
-    if (delegate) delegate->dataRequestCompletedForImageLoad(leadingInt(parts[2]));
+    if (delegate) delegate->dataRequestCompletedForImageLoad(AppCommentUtil::leadingInt(parts[2]));
 }
 
 void PubHttpRequestUtil::storeNetFile(const std::string& tag, const std::vector<char>& body) {
