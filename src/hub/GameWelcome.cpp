@@ -17,16 +17,6 @@ engine::Scene* GameWelcome::createScene() {
     return scene;
 }
 
-GameWelcome* GameWelcome::create() {
-    auto* layer = new (std::nothrow) GameWelcome();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool GameWelcome::init() {
     if (!engine::Layer::init()) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();

@@ -12,7 +12,7 @@ class Scene;
 class GameWelcome : public engine::Layer {
 public:
     static engine::Scene* createScene();
-    static GameWelcome* create();
+    ENGINE_CREATE_FUNC(GameWelcome)
 
     bool init() override;
 

@@ -18,16 +18,6 @@ constexpr int kClickSound = 5;
 
 }  // namespace
 
-PubCommentLayer* PubCommentLayer::create() {
-    auto* layer = new (std::nothrow) PubCommentLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool PubCommentLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 200))) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();

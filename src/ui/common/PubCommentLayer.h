@@ -13,7 +13,7 @@ class Touch;
 // cannot be touched while it is shown.
 class PubCommentLayer : public engine::LayerColor {
 public:
-    static PubCommentLayer* create();
+    ENGINE_CREATE_FUNC(PubCommentLayer)
 
     bool init() override;
     void onEnter() override;

@@ -22,16 +22,6 @@ constexpr int kClickSound = 5;
 
 }  // namespace
 
-PubPopWinLayer* PubPopWinLayer::create() {
-    auto* layer = new (std::nothrow) PubPopWinLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool PubPopWinLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 128))) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();

@@ -18,7 +18,7 @@ class PubPopWinLayerDelegate;
 // can be touched while it is shown; a button closes it.
 class PubPopWinLayer : public engine::LayerColor {
 public:
-    static PubPopWinLayer* create();
+    ENGINE_CREATE_FUNC(PubPopWinLayer)
 
     bool init() override;
     void onEnter() override;
