@@ -64,7 +64,8 @@ void renameWriteFlush(benchmark::State& state, bool sync) {
         std::string text;
         for (auto& [k, v] : kv) text += k + '\t' + v + '\n';
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) state.SkipWithError("write");
+        if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            state.SkipWithError("write");
         if (sync) ::fsync(fd);
         ::close(fd);
         ::rename(tmp.c_str(), path.c_str());
@@ -77,10 +78,18 @@ void renameWriteFlush(benchmark::State& state, bool sync) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_SqliteWal_Process(benchmark::State& s) { sqliteWriteFlush(s, "NORMAL"); }
-void BM_SqliteWal_Sync(benchmark::State& s) { sqliteWriteFlush(s, "FULL"); }
-void BM_RenameFile_Process(benchmark::State& s) { renameWriteFlush(s, false); }
-void BM_RenameFile_Sync(benchmark::State& s) { renameWriteFlush(s, true); }
+void BM_SqliteWal_Process(benchmark::State& s) {
+    sqliteWriteFlush(s, "NORMAL");
+}
+void BM_SqliteWal_Sync(benchmark::State& s) {
+    sqliteWriteFlush(s, "FULL");
+}
+void BM_RenameFile_Process(benchmark::State& s) {
+    renameWriteFlush(s, false);
+}
+void BM_RenameFile_Sync(benchmark::State& s) {
+    renameWriteFlush(s, true);
+}
 
 }  // namespace
 

@@ -10,8 +10,8 @@ const AppConstants::Deployment kDevelopment = {
     "127.0.0.1",                              // server host
     "127.0.0.1",                              // WeChat API host
     "http://127.0.0.1:8093/zqfz_store.html",  // app store page
-    "wx0000000000000000",                     // WeChat app id
-    "00000000000000000000000000000000",       // WeChat app secret
+    "wx0123456789abcdef",                     // WeChat app id
+    "fedcba9876543210fedcba9876543210",       // WeChat app secret
     "0123456789abcdef0123456789abcdef",       // signing key
 };
 

@@ -79,8 +79,8 @@ protected:
     const AppConstants::Deployment development = {"127.0.0.1",
                                                   "127.0.0.1",
                                                   "http://127.0.0.1:8093/zqfz_store.html",
-                                                  "wx0000000000000000",
-                                                  "00000000000000000000000000000000",
+                                                  "wx0123456789abcdef",
+                                                  "fedcba9876543210fedcba9876543210",
                                                   "0123456789abcdef0123456789abcdef"};
     testsupport::TempDir dir;
 };
@@ -96,8 +96,8 @@ TEST_F(AppConstantsTest, DevelopmentValuesStandUntilTheSettingsAreLoaded) {
         {"RATE_US_URL", "http://127.0.0.1:8093/zqfz_store.html"},
         {"PRIVACY_URL", "http://127.0.0.1:8093/zqfz_secret.html"},
         {"AGREEMENT_URL", "http://127.0.0.1:8093/zqfz_agreement.html"},
-        {"WX_APP_ID", "wx0000000000000000"},
-        {"WX_APP_SECRET", "00000000000000000000000000000000"},
+        {"WX_APP_ID", "wx0123456789abcdef"},
+        {"WX_APP_SECRET", "fedcba9876543210fedcba9876543210"},
         {"SHARE_IMAGE_FILE", "share_image.jpg"},
         {"USER_HEAD_IMAGE_FILE", "user_head_image.jpg"},
         {"CAI_LEVEL_IMAGE_DIR", "caiLevelImages/"},
@@ -134,8 +134,8 @@ TEST_F(AppConstantsTest, DevelopmentValuesStandUntilTheSettingsAreLoaded) {
         {"SAVE_FEEDBACK_URL", "http://127.0.0.1:6001/mervabase/saveFeedBack/"},
         {"BIND_WX_USER_URL", "http://127.0.0.1:6001/mervabase/bindWxUser/"},
         {"WX_ACCESS_TOKEN_URL",
-         "https://127.0.0.1/sns/oauth2/access_token?appid=wx0000000000000000"
-         "&secret=00000000000000000000000000000000&grant_type=authorization_code"},
+         "https://127.0.0.1/sns/oauth2/access_token?appid=wx0123456789abcdef"
+         "&secret=fedcba9876543210fedcba9876543210&grant_type=authorization_code"},
         {"WX_USER_INFO_URL", "https://127.0.0.1/sns/userinfo"},
     };
     auto actual = snapshot();

@@ -1,5 +1,3 @@
-#include "engine/platform/CurlTransport.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,6 +8,7 @@
 #include <mutex>
 
 #include "engine/base/MainThread.h"
+#include "engine/platform/CurlTransport.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Settings.h"
@@ -68,7 +67,8 @@ protected:
         engine::Settings::destroyInstance();
     }
 
-    std::shared_ptr<HttpResponse> roundTrip(const std::string& url, HttpRequest::Type type = HttpRequest::Type::GET,
+    std::shared_ptr<HttpResponse> roundTrip(const std::string& url,
+                                            HttpRequest::Type type = HttpRequest::Type::GET,
                                             const std::string& body = "", bool immediate = false) {
         std::shared_ptr<HttpResponse> result;
         auto r = HttpRequest::create();
@@ -76,7 +76,8 @@ protected:
         r->setRequestType(type);
         r->setRequestData(body);
         r->setTag("t");
-        r->setResponseCallback([&](HttpClient*, std::shared_ptr<HttpResponse> response) { result = response; });
+        r->setResponseCallback(
+            [&](HttpClient*, std::shared_ptr<HttpResponse> response) { result = response; });
         if (immediate) {
             HttpClient::getInstance()->sendImmediate(r);
         } else {
@@ -98,8 +99,8 @@ TEST_F(CurlTransportTest, GetWithAQueryReachesTheServer) {
     setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(refusedPort())).c_str(), 1);
     for (bool immediate : {false, true}) {
         SCOPED_TRACE(immediate ? "immediate" : "queued");
-        auto r = roundTrip(server.url("/mervabase/basedata/?app=501&version_number=1.0.0"), HttpRequest::Type::GET,
-                           "", immediate);
+        auto r = roundTrip(server.url("/mervabase/basedata/?app=501&version_number=1.0.0"),
+                           HttpRequest::Type::GET, "", immediate);
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->isSucceed()) << r->getErrorBuffer();
         EXPECT_EQ(r->getResponseCode(), 200);
@@ -161,11 +162,13 @@ TEST(CurlTransportTls, VerifiesCertificatesAndTakesACaFileFromTheSettings) {
     engine::markMainThread();
     testsupport::TempDir dir;
     std::string key = dir.path() + "key.pem", cert = dir.path() + "cert.pem";
-    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                          " -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
-                          " >/dev/null 2>&1";
+    std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a certificate";
-    testsupport::LoopbackServer server(std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str()), "https");
+    testsupport::LoopbackServer server(std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str()),
+                                       "https");
     server.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("hello", "text/plain");
     });

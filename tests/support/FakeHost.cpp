@@ -12,7 +12,8 @@ FakeHost::~FakeHost() {
     for (auto& [cls, method, sig] : provided_) HostBridge::unregisterMethod(cls, method, sig);
 }
 
-void FakeHost::provide(const std::string& className, const std::string& method, const std::string& signature) {
+void FakeHost::provide(const std::string& className, const std::string& method,
+                       const std::string& signature) {
     Key key{className, method, signature};
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -39,7 +40,8 @@ void FakeHost::returns(const std::string& className, const std::string& method, 
     provide(className, method, HostBridge::kString);
 }
 
-void FakeHost::withdraw(const std::string& className, const std::string& method, const std::string& signature) {
+void FakeHost::withdraw(const std::string& className, const std::string& method,
+                        const std::string& signature) {
     HostBridge::unregisterMethod(className, method, signature);
     std::lock_guard<std::mutex> lock(mutex_);
     provided_.erase(std::remove(provided_.begin(), provided_.end(), Key{className, method, signature}),

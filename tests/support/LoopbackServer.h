@@ -17,6 +17,8 @@ public:
                             std::string scheme = "http")
         : server_(std::move(server)), scheme_(std::move(scheme)) {
         server_->set_keep_alive_max_count(1000000);
+        // Headers and body leave in separate writes; without this Nagle holds the body for an ACK.
+        server_->set_tcp_nodelay(true);
     }
     ~LoopbackServer() { stop(); }
     LoopbackServer(const LoopbackServer&) = delete;
@@ -40,7 +42,9 @@ public:
     }
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const { return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
 private:
     std::unique_ptr<httplib::Server> server_;

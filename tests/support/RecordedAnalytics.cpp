@@ -3,13 +3,16 @@
 namespace testsupport {
 
 RecordedAnalytics::RecordedAnalytics() {
-    engine::Analytics::setSink([this](const std::string& name, const engine::Analytics::Attributes& attributes) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back({name, attributes});
-    });
+    engine::Analytics::setSink(
+        [this](const std::string& name, const engine::Analytics::Attributes& attributes) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            events_.push_back({name, attributes});
+        });
 }
 
-RecordedAnalytics::~RecordedAnalytics() { engine::Analytics::setSink(nullptr); }
+RecordedAnalytics::~RecordedAnalytics() {
+    engine::Analytics::setSink(nullptr);
+}
 
 std::vector<RecordedAnalytics::Event> RecordedAnalytics::events() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -164,6 +164,8 @@ bool pumpMainThreadUntil(const std::function<bool()>& pred, std::chrono::millise
     }
 }
 
-bool isPumpingMainThread() { return g_pumping; }
+bool isPumpingMainThread() {
+    return g_pumping;
+}
 
 }  // namespace testsupport

@@ -20,7 +20,9 @@ void Analytics::setSink(Sink s) {
     sink() = std::move(s);
 }
 
-void Analytics::event(const std::string& name) { event(name, {}); }
+void Analytics::event(const std::string& name) {
+    event(name, {});
+}
 
 void Analytics::event(const std::string& name, const Attributes& attributes) {
     Sink current;

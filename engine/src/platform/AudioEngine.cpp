@@ -14,9 +14,13 @@ namespace {
 
 AudioEngine* g_instance = nullptr;
 
-float clamp01(float v) { return std::isnan(v) ? 0.0f : std::min(1.0f, std::max(0.0f, v)); }
+float clamp01(float v) {
+    return std::isnan(v) ? 0.0f : std::min(1.0f, std::max(0.0f, v));
+}
 
-int mixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -140,7 +144,8 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
             return;
         }
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) logWarn("music %s cannot play: %s", file.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0)
+        logWarn("music %s cannot play: %s", file.c_str(), Mix_GetError());
 }
 
 void AudioEngine::stopBackgroundMusic() {

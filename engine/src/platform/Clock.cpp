@@ -19,9 +19,13 @@ int64_t systemMillis() {
 
 }  // namespace
 
-int64_t Clock::nowMillis() { return g_fixed ? g_fixedMillis.load() : systemMillis(); }
+int64_t Clock::nowMillis() {
+    return g_fixed ? g_fixedMillis.load() : systemMillis();
+}
 
-Clock::LocalTime Clock::localTime() { return localTimeAt(nowMillis()); }
+Clock::LocalTime Clock::localTime() {
+    return localTimeAt(nowMillis());
+}
 
 Clock::LocalTime Clock::localTimeAt(int64_t millis) {
     // Floor, so a moment before the epoch falls into the right second.
@@ -65,8 +69,12 @@ void Clock::advanceMillis(int64_t delta) {
     g_fixedMillis += delta;
 }
 
-void Clock::useSystemClock() { g_fixed = false; }
+void Clock::useSystemClock() {
+    g_fixed = false;
+}
 
-bool Clock::isFixed() { return g_fixed; }
+bool Clock::isFixed() {
+    return g_fixed;
+}
 
 }  // namespace engine

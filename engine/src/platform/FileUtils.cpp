@@ -69,9 +69,13 @@ void FileUtils::destroyInstance() {
     g_instance = nullptr;
 }
 
-void FileUtils::setDefaultResourceRootPath(const std::string& path) { resourceRoot_ = withSlash(path); }
+void FileUtils::setDefaultResourceRootPath(const std::string& path) {
+    resourceRoot_ = withSlash(path);
+}
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(withSlash(path)); }
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(withSlash(path));
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
@@ -94,7 +98,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return "";
 }
 
-void FileUtils::setWritablePath(const std::string& path) { writablePath_ = withSlash(path.empty() ? "." : path); }
+void FileUtils::setWritablePath(const std::string& path) {
+    writablePath_ = withSlash(path.empty() ? "." : path);
+}
 
 bool FileUtils::isFileExist(const std::string& filename) const {
     std::string full = fullPathForFilename(filename);

@@ -41,7 +41,8 @@ void HostBridge::registerMethod(const std::string& className, const std::string&
     registry()[Key{className, method, signature}] = std::move(fn);
 }
 
-void HostBridge::registerVoid(const std::string& className, const std::string& method, std::function<void()> fn) {
+void HostBridge::registerVoid(const std::string& className, const std::string& method,
+                              std::function<void()> fn) {
     registerMethod(className, method, kVoid, [fn](const std::vector<Arg>&) {
         fn();
         return std::string();
@@ -80,7 +81,8 @@ void HostBridge::clear() {
     registry().clear();
 }
 
-bool HostBridge::hasMethod(const std::string& className, const std::string& method, const std::string& signature) {
+bool HostBridge::hasMethod(const std::string& className, const std::string& method,
+                           const std::string& signature) {
     std::lock_guard<std::mutex> lock(g_mutex);
     return registry().count(Key{className, method, signature}) > 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,6 +17,7 @@ struct HttpClient::State {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<HttpRequest>> queue;
+    std::atomic<size_t> queuedCount{0};  // every request ever queued; lets the worker spin without the lock
     std::shared_ptr<HttpTransport> transport;
     bool workerStarted = false;
     bool stopping = false;
@@ -28,8 +31,8 @@ HttpClient* g_instance = nullptr;
 
 void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<HttpResponse> response);
 
-void transfer(const std::shared_ptr<HttpClient::State>& state, const std::shared_ptr<HttpTransport>& transport,
-              const std::shared_ptr<HttpRequest>& request) {
+void transfer(const std::shared_ptr<HttpClient::State>& state,
+              const std::shared_ptr<HttpTransport>& transport, const std::shared_ptr<HttpRequest>& request) {
     auto response = std::make_shared<HttpResponse>(request);
     try {
         if (transport) {
@@ -51,21 +54,37 @@ void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<Ht
     runOnMainThread([state, response]() {
         HttpClient* client = state->client;
         if (!client) return;
-        const auto& callback = response->getHttpRequest()->getResponseCallback();
+        // A copy: the callback may replace itself on the request while it runs.
+        auto callback = response->getHttpRequest()->getResponseCallback();
         if (callback) callback(client, response);
     });
 }
 
+// Requests come in runs (a screen sends several, an answer starts the next);
+// spinning a moment before sleeping saves waking a parked thread for each.
+void spinForWork(HttpClient::State& state, size_t seen) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (state.queuedCount.load(std::memory_order_acquire) == seen &&
+           std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 void workerLoop(std::shared_ptr<HttpClient::State> state) {
+    size_t taken = 0;
     for (;;) {
         std::shared_ptr<HttpRequest> request;
         std::shared_ptr<HttpTransport> transport;
+        spinForWork(*state, taken);
         {
             std::unique_lock<std::mutex> lock(state->mutex);
             state->wake.wait(lock, [&] { return state->stopping || !state->queue.empty(); });
             if (state->stopping) return;
             request = std::move(state->queue.front());
             state->queue.pop_front();
+            ++taken;
             transport = state->transport;
         }
         transfer(state, transport, request);
@@ -119,6 +138,7 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
     transportForSending();
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->queue.push_back(std::move(request));
+    state_->queuedCount.fetch_add(1, std::memory_order_release);
     if (!state_->workerStarted) {
         state_->workerStarted = true;
         // Detached: it owns a share of the state and ends when the client goes.

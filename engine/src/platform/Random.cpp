@@ -7,13 +7,17 @@ std::mt19937& Random::generator() {
     return g;
 }
 
-void Random::seed(uint32_t value) { generator().seed(value); }
+void Random::seed(uint32_t value) {
+    generator().seed(value);
+}
 
 int Random::uniformInt(int lo, int hi) {
     if (hi <= lo) return lo;
     return std::uniform_int_distribution<int>(lo, hi - 1)(generator());
 }
 
-double Random::uniformReal() { return std::uniform_real_distribution<double>(0.0, 1.0)(generator()); }
+double Random::uniformReal() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator());
+}
 
 }  // namespace engine

@@ -90,8 +90,9 @@ void Settings::set(const std::string& key, const std::string& value) {
 std::string Settings::environmentName(const std::string& key) {
     std::string name = "ZQFZ_";
     for (char c : key) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                                                            : '_';
+        name += std::isalnum(static_cast<unsigned char>(c))
+                    ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                    : '_';
     }
     return name;
 }

@@ -41,7 +41,9 @@ void UrlOpener::setHandler(Handler h) {
     handler() = std::move(h);
 }
 
-void UrlOpener::resetHandler() { setHandler(nullptr); }
+void UrlOpener::resetHandler() {
+    setHandler(nullptr);
+}
 
 void UrlOpener::openURL(const std::string& url) {
     Handler current;
@@ -86,7 +88,8 @@ bool UrlOpener::openWithSystemBrowser(const std::string& url) {
     if (child == 0) {
         if (fork() == 0) {
             setsid();
-            char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
+            char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()),
+                                  nullptr};
             execv(program.c_str(), argv);
             _exit(127);
         }

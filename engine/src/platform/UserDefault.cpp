@@ -69,7 +69,9 @@ UserDefault::UserDefault(std::string path) : path_(std::move(path)) {
     }
 }
 
-UserDefault::~UserDefault() { close(); }
+UserDefault::~UserDefault() {
+    close();
+}
 
 bool UserDefault::open() {
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -106,8 +108,12 @@ bool UserDefault::open() {
         v.type = static_cast<Type>(type);
         switch (v.type) {
             case Type::Bool:
-            case Type::Integer: v.integer = sqlite3_column_int64(all, 2); break;
-            case Type::Double: v.real = sqlite3_column_double(all, 2); break;
+            case Type::Integer:
+                v.integer = sqlite3_column_int64(all, 2);
+                break;
+            case Type::Double:
+                v.real = sqlite3_column_double(all, 2);
+                break;
             case Type::String: {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
                 v.text.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(all, 2)));
@@ -150,10 +156,15 @@ void UserDefault::store(const std::string& key, Value value) {
         sqlite3_bind_int(put_, 2, static_cast<int>(value.type));
         switch (value.type) {
             case Type::Bool:
-            case Type::Integer: sqlite3_bind_int64(put_, 3, value.integer); break;
-            case Type::Double: sqlite3_bind_double(put_, 3, value.real); break;
+            case Type::Integer:
+                sqlite3_bind_int64(put_, 3, value.integer);
+                break;
+            case Type::Double:
+                sqlite3_bind_double(put_, 3, value.real);
+                break;
             case Type::String:
-                sqlite3_bind_text(put_, 3, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
+                sqlite3_bind_text(put_, 3, value.text.data(), static_cast<int>(value.text.size()),
+                                  SQLITE_STATIC);
                 break;
         }
         int rc = sqlite3_step(put_);
@@ -173,8 +184,10 @@ bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
     if (!v) return defaultValue;
     switch (v->type) {
         case Type::Bool:
-        case Type::Integer: return v->integer != 0;
-        case Type::Double: return v->real != 0.0;
+        case Type::Integer:
+            return v->integer != 0;
+        case Type::Double:
+            return v->real != 0.0;
         case Type::String:
             if (v->text == "true") return true;
             if (v->text == "false") return false;
@@ -190,9 +203,12 @@ int32_t UserDefault::getIntegerForKey(const std::string& key, int32_t defaultVal
     int64_t parsed = 0;
     switch (v->type) {
         case Type::Bool:
-        case Type::Integer: return clampToInt32(static_cast<double>(v->integer));
-        case Type::Double: return clampToInt32(v->real);
-        case Type::String: return parseInteger(v->text, parsed) ? clampToInt32(double(parsed)) : defaultValue;
+        case Type::Integer:
+            return clampToInt32(static_cast<double>(v->integer));
+        case Type::Double:
+            return clampToInt32(v->real);
+        case Type::String:
+            return parseInteger(v->text, parsed) ? clampToInt32(double(parsed)) : defaultValue;
     }
     return defaultValue;
 }
@@ -204,9 +220,12 @@ double UserDefault::getDoubleForKey(const std::string& key, double defaultValue)
     double parsed = 0;
     switch (v->type) {
         case Type::Bool:
-        case Type::Integer: return static_cast<double>(v->integer);
-        case Type::Double: return v->real;
-        case Type::String: return parseDouble(v->text, parsed) ? parsed : defaultValue;
+        case Type::Integer:
+            return static_cast<double>(v->integer);
+        case Type::Double:
+            return v->real;
+        case Type::String:
+            return parseDouble(v->text, parsed) ? parsed : defaultValue;
     }
     return defaultValue;
 }
@@ -217,10 +236,15 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     if (!v) return defaultValue;
     char buffer[64];
     switch (v->type) {
-        case Type::Bool: return v->integer ? "true" : "false";
-        case Type::Integer: return std::to_string(v->integer);
-        case Type::Double: std::snprintf(buffer, sizeof buffer, "%.17g", v->real); return buffer;
-        case Type::String: return v->text;
+        case Type::Bool:
+            return v->integer ? "true" : "false";
+        case Type::Integer:
+            return std::to_string(v->integer);
+        case Type::Double:
+            std::snprintf(buffer, sizeof buffer, "%.17g", v->real);
+            return buffer;
+        case Type::String:
+            return v->text;
     }
     return defaultValue;
 }

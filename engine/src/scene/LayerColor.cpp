@@ -1,6 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/base/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -59,6 +60,10 @@ void LayerColor::changeWidthAndHeight(float width, float height) {
     setContentSize(Size(width, height));
 }
 
-void LayerColor::draw(Renderer&, const AffineTransform&, uint8_t) {}
+void LayerColor::draw(Renderer& renderer, const AffineTransform& worldTransform, uint8_t displayedOpacity) {
+    const Size& size = getContentSize();
+    renderer.fillRect(worldTransform, Rect(0, 0, size.width, size.height),
+                      Color4B(getDisplayedColor(), displayedOpacity));
+}
 
 }  // namespace engine

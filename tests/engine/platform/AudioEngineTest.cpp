@@ -1,10 +1,9 @@
-#include "engine/platform/AudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "support/TempDir.h"
 

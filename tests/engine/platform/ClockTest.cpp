@@ -1,10 +1,9 @@
-#include "engine/platform/Clock.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 
 using engine::Clock;

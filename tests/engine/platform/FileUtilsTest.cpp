@@ -1,11 +1,10 @@
-#include "engine/platform/FileUtils.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 
+#include "engine/platform/FileUtils.h"
 #include "support/TempDir.h"
 
 using engine::FileUtils;

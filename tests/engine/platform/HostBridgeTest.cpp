@@ -1,7 +1,6 @@
-#include "engine/platform/HostBridge.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/platform/HostBridge.h"
 #include "support/FakeHost.h"
 
 using engine::HostBridge;
@@ -52,7 +51,8 @@ TEST(HostBridge, FakeHostRecordsEveryShapeOfCallAndAnswersScriptedText) {
 
 TEST(HostBridge, LookupHappensAtEachCall) {
     std::string clipboard;
-    HostBridge::registerVoidWithString(kHost, "copyToClipboard", [&](const std::string& t) { clipboard = t; });
+    HostBridge::registerVoidWithString(kHost, "copyToClipboard",
+                                       [&](const std::string& t) { clipboard = t; });
     HostBridge::callVoidWithString(kHost, "copyToClipboard", "first");
     HostBridge::unregisterMethod(kHost, "copyToClipboard", HostBridge::kVoidWithString);
     HostBridge::callVoidWithString(kHost, "copyToClipboard", "second");

@@ -1,10 +1,9 @@
-#include "engine/platform/HttpClient.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "engine/base/MainThread.h"
+#include "engine/platform/HttpClient.h"
 #include "support/ScriptedHttp.h"
 
 using engine::HttpClient;
@@ -33,7 +32,8 @@ protected:
     }
     void TearDown() override { HttpClient::destroyInstance(); }
 
-    std::shared_ptr<HttpRequest> request(const std::string& tag, HttpRequest::Type type = HttpRequest::Type::GET,
+    std::shared_ptr<HttpRequest> request(const std::string& tag,
+                                         HttpRequest::Type type = HttpRequest::Type::GET,
                                          const std::string& body = "") {
         auto r = HttpRequest::create();
         r->setUrl("http://127.0.0.1:6001/mervabase/" + tag + "/?app=501");
@@ -118,7 +118,8 @@ TEST_F(HttpClientTest, CompletionsRunOnlyOnTheMainThreadWhenItDrainsItsQueue) {
     auto* client = HttpClient::getInstance();
     client->send(request("saveUserInfo"));
     client->sendImmediate(request("basedata"));
-    http->setResponder([](const testsupport::ScriptedHttp::Request&) { return testsupport::ScriptedHttp::Reply{}; });
+    http->setResponder(
+        [](const testsupport::ScriptedHttp::Request&) { return testsupport::ScriptedHttp::Reply{}; });
     // Both transfers end on worker threads; nothing reaches the game until the queue is drained.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (http->arrived() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();

@@ -1,5 +1,3 @@
-#include "engine/platform/Settings.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
 #include "support/TempDir.h"
 
 using engine::FileUtils;

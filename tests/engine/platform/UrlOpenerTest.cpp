@@ -1,5 +1,3 @@
-#include "engine/platform/UrlOpener.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +7,7 @@
 
 #include "engine/platform/Analytics.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UrlOpener.h"
 #include "support/RecordedAnalytics.h"
 #include "support/TempDir.h"
 
@@ -28,8 +27,8 @@ TEST(UrlOpener, DefaultHandsOnlyWebAddressesToXdgOpen) {
     // A stand-in xdg-open that notes what it was given.
     testsupport::TempDir bin;
     std::string note = bin.path() + "opened";
-    std::string script = "#!/bin/sh\nprintf '%s' \"$1\" > \"" + note + ".part\" && /bin/mv \"" + note + ".part\" \"" +
-                         note + "\"\n";
+    std::string script = "#!/bin/sh\nprintf '%s' \"$1\" > \"" + note + ".part\" && /bin/mv \"" + note +
+                         ".part\" \"" + note + "\"\n";
     auto* files = engine::FileUtils::getInstance();
     ASSERT_TRUE(files->writeStringToFile(script, bin.path() + "xdg-open"));
     chmod((bin.path() + "xdg-open").c_str(), 0755);

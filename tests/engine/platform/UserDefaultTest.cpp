@@ -1,5 +1,3 @@
-#include "engine/platform/UserDefault.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -11,6 +9,7 @@
 #include <random>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "support/TempDir.h"
 
 using engine::FileUtils;
@@ -113,7 +112,9 @@ TEST_F(UserDefaultTest, UnopenableStoreStillAnswersFromMemory) {
     EXPECT_FALSE(store->flush());
 }
 
-std::string payloadFor(int32_t i) { return std::string(3000, static_cast<char>('a' + i % 26)) + std::to_string(i); }
+std::string payloadFor(int32_t i) {
+    return std::string(3000, static_cast<char>('a' + i % 26)) + std::to_string(i);
+}
 
 bool integrityOk(const std::string& path) {
     sqlite3* db = nullptr;

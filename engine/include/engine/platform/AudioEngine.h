@@ -15,7 +15,15 @@ namespace engine {
 // is noted in a record that tests read.
 class AudioEngine {
 public:
-    enum class EventKind { PreloadEffect, PlayEffect, EffectsVolume, PlayMusic, StopMusic, PauseMusic, ResumeMusic };
+    enum class EventKind {
+        PreloadEffect,
+        PlayEffect,
+        EffectsVolume,
+        PlayMusic,
+        StopMusic,
+        PauseMusic,
+        ResumeMusic
+    };
     struct Event {
         EventKind kind;
         std::string file;  // as the caller named it

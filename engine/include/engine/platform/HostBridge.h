@@ -25,7 +25,8 @@ public:
 
     static void registerMethod(const std::string& className, const std::string& method,
                                const std::string& signature, Method fn);
-    static void registerVoid(const std::string& className, const std::string& method, std::function<void()> fn);
+    static void registerVoid(const std::string& className, const std::string& method,
+                             std::function<void()> fn);
     static void registerString(const std::string& className, const std::string& method,
                                std::function<std::string()> fn);
     static void registerVoidWithString(const std::string& className, const std::string& method,
@@ -35,7 +36,8 @@ public:
     static void unregisterMethod(const std::string& className, const std::string& method,
                                  const std::string& signature);
     static void clear();
-    static bool hasMethod(const std::string& className, const std::string& method, const std::string& signature);
+    static bool hasMethod(const std::string& className, const std::string& method,
+                          const std::string& signature);
 
     // false when the method is not there.
     static bool call(const std::string& className, const std::string& method, const std::string& signature,

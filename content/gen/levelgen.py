@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""Lays out idiom-chain crossword levels from the dictionary.
+
+Development tool: its output, rows/chengyu_level_item.tsv, is reviewed and
+committed; the build never runs it.
+
+    content/gen/levelgen.py [--seed N] [--levels N] [--preview FILE]
+
+Rules kept: four-character idioms across or down, crossing idioms share the
+character of the shared cell, no idiom touches another except at a crossing,
+the block fits 9 rows and 9 columns, every idiom has one or two hidden cells
+(a hidden crossing counts for both idioms), at most 24 hidden cells and 12
+idioms per level.
+"""
+import argparse
+import os
+import random
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROWS = os.path.join(HERE, "..", "rows")
+MAX_ROWS = 9
+MAX_COLS = 9
+MAX_HIDDEN = 24
+
+
+def read_tsv(path):
+    with open(path, encoding="utf-8") as f:
+        head = f.readline().rstrip("\n").split("\t")
+        return [dict(zip(head, line.rstrip("\n").split("\t"))) for line in f if line.strip()]
+
+
+def plan(level):
+    """(idioms, hidden per idiom) for a level: small and gentle first."""
+    if level <= 2:
+        return 2 + level - 1, (1, 1)
+    if level <= 6:
+        return 4, (1, 1)
+    if level <= 12:
+        return 5, (1, 2)
+    if level <= 20:
+        return 6, (1, 2)
+    if level <= 28:
+        return 7, (1, 2)
+    return 8, (2, 2)
+
+
+class Board:
+    def __init__(self):
+        self.cells = {}  # (row, col) -> [char, set of directions]
+        self.items = []  # (name, vertical, row, col, parent index, position in parent)
+
+    @staticmethod
+    def cell(row, col, vertical, k):
+        return (row + k, col) if vertical else (row, col + k)
+
+    def bounds(self, extra=()):
+        keys = list(self.cells) + list(extra)
+        rows = [r for r, _ in keys]
+        cols = [c for _, c in keys]
+        return min(rows), max(rows), min(cols), max(cols)
+
+    def fits(self, name, vertical, row, col):
+        new = []
+        for k in range(4):
+            r, c = self.cell(row, col, vertical, k)
+            have = self.cells.get((r, c))
+            if have:
+                if have[0] != name[k] or vertical in have[1]:
+                    return None
+                continue
+            side = [(r, c - 1), (r, c + 1)] if vertical else [(r - 1, c), (r + 1, c)]
+            if any(s in self.cells for s in side):
+                return None
+            new.append((r, c))
+        before = self.cell(row, col, vertical, -1)
+        after = self.cell(row, col, vertical, 4)
+        if before in self.cells or after in self.cells:
+            return None
+        if not new:
+            return None
+        r0, r1, c0, c1 = self.bounds(new)
+        if r1 - r0 + 1 > MAX_ROWS or c1 - c0 + 1 > MAX_COLS:
+            return None
+        return new
+
+    def place(self, name, vertical, row, col, parent=-1, at=-1):
+        for k in range(4):
+            key = self.cell(row, col, vertical, k)
+            self.cells.setdefault(key, [name[k], set()])[1].add(vertical)
+        self.items.append((name, vertical, row, col, parent, at))
+
+
+def grow(names, count, usage, rng):
+    by_char = {}
+    for n in names:
+        for j, ch in enumerate(n):
+            by_char.setdefault(ch, []).append((n, j))
+    order = sorted(names, key=lambda n: (usage[n], rng.random()))
+    start = order[0]
+    board = Board()
+    board.place(start, rng.random() < 0.3, 0, 0)
+    used = {start}
+    tries = 0
+    while len(board.items) < count and tries < 400:
+        tries += 1
+        options = []
+        for pi, (pname, pvert, prow, pcol, _, _) in enumerate(board.items):
+            for i in range(4):
+                key = Board.cell(prow, pcol, pvert, i)
+                if len(board.cells[key][1]) > 1:
+                    continue
+                for qname, j in by_char.get(pname[i], []):
+                    if qname in used:
+                        continue
+                    qvert = not pvert
+                    qrow, qcol = (key[0] - j, key[1]) if qvert else (key[0], key[1] - j)
+                    if board.fits(qname, qvert, qrow, qcol) is None:
+                        continue
+                    options.append((usage[qname], rng.random(), qname, qvert, qrow, qcol, pi, i))
+        if not options:
+            return None
+        options.sort()
+        best = [o for o in options if o[0] == options[0][0]]
+        _, _, qname, qvert, qrow, qcol, pi, i = rng.choice(best[:8])
+        board.place(qname, qvert, qrow, qcol, pi, i)
+        used.add(qname)
+    return board if len(board.items) == count else None
+
+
+def hide(board, per_idiom, rng):
+    lo, hi = per_idiom
+    idiom_cells = [[Board.cell(r, c, v, k) for k in range(4)] for (_, v, r, c, _, _) in board.items]
+    owners = {}
+    for i, cells in enumerate(idiom_cells):
+        for key in cells:
+            owners.setdefault(key, []).append(i)
+    hidden = set()
+
+    def count(i):
+        return sum(1 for key in idiom_cells[i] if key in hidden)
+
+    for i in rng.sample(range(len(idiom_cells)), len(idiom_cells)):
+        want = rng.randint(lo, hi)
+        choices = idiom_cells[i][:]
+        rng.shuffle(choices)
+        # A hidden crossing links two idioms, which is what makes the chain.
+        choices.sort(key=lambda key: -len(owners[key]) if rng.random() < 0.5 else 0)
+        for key in choices:
+            if count(i) >= want:
+                break
+            if key in hidden or any(count(o) >= 2 for o in owners[key]):
+                continue
+            hidden.add(key)
+    if any(count(i) < 1 for i in range(len(idiom_cells))) or len(hidden) > MAX_HIDDEN:
+        return None
+    return hidden
+
+
+def rows_of_level(level, board, hidden, dictionary):
+    r0, _, c0, _ = board.bounds()
+    first = board.items[0][0]
+    out = []
+    for seq, (name, vertical, row, col, parent, at) in enumerate(board.items, 1):
+        cells = [Board.cell(row, col, vertical, k) for k in range(4)]
+        positions = [k + 1 for k, key in enumerate(cells) if key in hidden]
+        connect = 0
+        if parent >= 0:
+            pn, pv, pr, pc, _, _ = board.items[parent]
+            shared = Board.cell(pr, pc, pv, at)
+            connect = cells.index(shared) + 1
+        src = positions[0]
+        inv = positions[1] if len(positions) > 1 else 0
+        entry = dictionary[name]
+        out.append({
+            "level_num": level,
+            "frist_chengyu": first,
+            "seq_num": seq,
+            "name": name,
+            "name_split": "|".join(name),
+            "isvertical": 1 if vertical else 0,
+            "fromrow": row - r0 + 1,
+            "fromcol": col - c0 + 1,
+            "connect_index": connect,
+            "connect_word": name[connect - 1] if connect else "",
+            "sourcword_index": src,
+            "soruceword": name[src - 1],
+            "toword_index": at + 1 if parent >= 0 else 0,
+            "invisible_index": inv,
+            "invisible_word": name[inv - 1] if inv else "",
+            "chenyu_pinyin": entry["pinyin"],
+            "chenyu_descr": entry["explanation"],
+            "status": 1,
+        })
+    return out
+
+
+def preview(level, board, hidden):
+    r0, r1, c0, c1 = board.bounds()
+    lines = ["level %d: %s" % (level, " ".join(n for n, *_ in board.items))]
+    for r in range(r0, r1 + 1):
+        line = ""
+        for c in range(c0, c1 + 1):
+            cell = board.cells.get((r, c))
+            if not cell:
+                line += "・"
+            elif (r, c) in hidden:
+                line += "＿"
+            else:
+                line += cell[0]
+        lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
+COLUMNS = ["id", "level_num", "frist_chengyu", "seq_num", "name", "name_split", "isvertical",
+           "fromrow", "fromcol", "connect_index", "connect_word", "sourcword_index", "soruceword",
+           "toword_index", "invisible_index", "invisible_word", "chenyu_pinyin", "chenyu_descr",
+           "status"]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--seed", type=int, default=501)
+    ap.add_argument("--levels", type=int, default=36)
+    ap.add_argument("--preview", default="")
+    args = ap.parse_args()
+    rng = random.Random(args.seed)
+    dictionary = {r["name"]: r for r in read_tsv(os.path.join(ROWS, "chengyu_base.tsv"))}
+    names = [n for n in dictionary if len(n) == 4]
+    usage = {n: 0 for n in names}
+    rows, shown = [], []
+    for level in range(1, args.levels + 1):
+        count, per_idiom = plan(level)
+        for _ in range(2000):
+            board = grow(names, count, usage, rng)
+            hidden = hide(board, per_idiom, rng) if board else None
+            if hidden:
+                break
+        else:
+            sys.exit("level %d: no layout found" % level)
+        for name, *_ in board.items:
+            usage[name] += 1
+        rows.extend(rows_of_level(level, board, hidden, dictionary))
+        shown.append(preview(level, board, hidden))
+    with open(os.path.join(ROWS, "chengyu_level_item.tsv"), "w", encoding="utf-8") as f:
+        f.write("\t".join(COLUMNS) + "\n")
+        for i, row in enumerate(rows, 1):
+            row["id"] = i
+            f.write("\t".join(str(row[c]) for c in COLUMNS) + "\n")
+    text = "\n".join(shown)
+    if args.preview:
+        with open(args.preview, "w", encoding="utf-8") as f:
+            f.write(text)
+    else:
+        print(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,264 @@
+#include "DesktopHost.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "GameEntry.h"
+#include "InputScript.h"
+#include "engine/base/Application.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/touch/EventDispatcher.h"
+#include "engine/ui/TextInput.h"
+
+using engine::Director;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+engine::Vec2 windowToDesign(SDL_Window* window, int x, int y) {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window, &w, &h);
+    const engine::Size design = Director::getInstance()->getDesignResolutionSize();
+    return engine::Vec2(x * design.width / w, design.height - y * design.height / h);
+}
+
+void runFrames(double seconds) {
+    const long frames = std::lround(seconds / kStep);
+    for (long i = 0; i < frames; ++i) Director::getInstance()->frame(kStep);
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
+
+DesktopHost::~DesktopHost() {
+    engine::TextInput::setKeyboardHandler(nullptr);
+    Director::getInstance()->setRenderCallback(nullptr);
+    Director::getInstance()->reset();
+    app_.reset();
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+int DesktopHost::run() {
+    if (!start()) return 1;
+    return options_.headless ? runHeadless() : runWindowed();
+}
+
+bool DesktopHost::start() {
+    engine::markMainThread();
+    if (options_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+    auto* files = engine::FileUtils::getInstance();
+    std::string res = options_.resourceDir.empty() ? ZQFZ_RES_DIR : options_.resourceDir;
+    if (!res.empty() && res.back() != '/') res += '/';
+    files->setDefaultResourceRootPath(res);
+    std::string writable = options_.writableDir;
+    if (writable.empty()) {
+        const char* home = std::getenv("HOME");
+        writable = std::string(home ? home : ".") + "/.local/share/zqfz/";
+    }
+    files->createDirectory(writable);
+    files->setWritablePath(writable);
+
+    Director* director = Director::getInstance();
+    director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
+
+    if (options_.headless) {
+        renderer_ = engine::Renderer::createOffscreen(options_.frameWidth, options_.frameHeight);
+    } else {
+        const int w = std::max(1, static_cast<int>(std::lround(options_.frameWidth * options_.windowScale)));
+        const int h = std::max(1, static_cast<int>(std::lround(options_.frameHeight * options_.windowScale)));
+        window_ = SDL_CreateWindow("智趣方舟", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            std::fprintf(stderr, "no window: %s (try --headless)\n", SDL_GetError());
+            return false;
+        }
+        renderer_ = engine::Renderer::createForWindow(window_, false);
+        SDL_StopTextInput();  // until a text field asks for the keyboard
+        engine::TextInput::setKeyboardHandler([](bool open) {
+            if (open)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        });
+    }
+    if (!renderer_) return false;
+
+    app_ = options_.demo ? createDemoApplication() : createGameApplication();
+    if (!app_ || !app_->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "the application did not start\n");
+        return false;
+    }
+    if (!options_.headless) {
+        engine::Renderer* renderer = renderer_.get();
+        director->setRenderCallback([renderer](engine::Scene* scene) {
+            renderer->setViewSize(Director::getInstance()->getDesignResolutionSize());
+            renderer->render(scene);
+        });
+    }
+    return true;
+}
+
+int DesktopHost::runWindowed() {
+    Director* director = Director::getInstance();
+    bool quit = false;
+    auto next = std::chrono::steady_clock::now();
+    while (!quit) {
+        handleEvents(quit);
+        if (quit) break;
+        director->mainLoop();
+        if (!director->getRunningScene() && !director->isSceneSwitchPending()) break;  // the last scene ended
+        const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(director->getAnimationInterval()));
+        next += interval;
+        const auto now = std::chrono::steady_clock::now();
+        if (next > now)
+            std::this_thread::sleep_for(next - now);
+        else
+            next = now;
+        if (inBackground_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+void DesktopHost::handleEvents(bool& quit) {
+    auto* touches = Director::getInstance()->getEventDispatcher();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = true;
+                    touches->touchesBegan(0, windowToDesign(window_, e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) touches->touchesMoved(0, windowToDesign(window_, e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
+                }
+                break;
+            case SDL_TEXTINPUT:
+                engine::TextInput::insertText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                engine::TextInput::setComposition(e.edit.text);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE) engine::TextInput::deleteBackward();
+                if (e.key.keysym.sym == SDLK_RETURN) engine::TextInput::insertText("\n");
+                if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
+                    char* text = SDL_GetClipboardText();
+                    engine::TextInput::insertText(text ? text : "");
+                    SDL_free(text);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
+                    inBackground_ = true;
+                    app_->applicationDidEnterBackground();
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                            e.window.event == SDL_WINDOWEVENT_EXPOSED) &&
+                           inBackground_) {
+                    inBackground_ = false;
+                    app_->applicationWillEnterForeground();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool DesktopHost::shoot(const std::string& path) {
+    renderer_->setViewSize(Director::getInstance()->getDesignResolutionSize());
+    renderer_->render(Director::getInstance()->getRunningScene());
+    if (!renderer_->savePNG(path)) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("screenshot: %s\n", path.c_str());
+    return true;
+}
+
+int DesktopHost::runHeadless() {
+    Director* director = Director::getInstance();
+    std::vector<ScriptCommand> commands;
+    if (!options_.script.empty()) {
+        std::ifstream in(options_.script);
+        if (!in) {
+            std::fprintf(stderr, "cannot read the script %s\n", options_.script.c_str());
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!parseInputScript(text.str(), commands, error)) {
+            std::fprintf(stderr, "%s: %s\n", options_.script.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    director->frame(0);  // the first scene enters
+    auto* touches = director->getEventDispatcher();
+    bool ok = true;
+    for (const ScriptCommand& c : commands) {
+        if (c.verb == "wait") {
+            runFrames(c.numbers[0]);
+        } else if (c.verb == "tap") {
+            touches->touchesBegan(0, engine::Vec2(c.numbers[0], c.numbers[1]));
+            director->frame(kStep);
+            touches->touchesEnded(0, engine::Vec2(c.numbers[0], c.numbers[1]));
+            director->frame(kStep);
+        } else if (c.verb == "drag") {
+            const engine::Vec2 a(c.numbers[0], c.numbers[1]), b(c.numbers[2], c.numbers[3]);
+            touches->touchesBegan(0, a);
+            director->frame(kStep);
+            for (int i = 1; i <= 10; ++i) {
+                touches->touchesMoved(0, a.lerp(b, i / 10.0f));
+                director->frame(kStep);
+            }
+            touches->touchesEnded(0, b);
+            director->frame(kStep);
+        } else if (c.verb == "type") {
+            engine::TextInput::insertText(c.text);
+            director->frame(kStep);
+        } else if (c.verb == "key") {
+            if (c.text == "backspace") engine::TextInput::deleteBackward();
+            director->frame(kStep);
+        } else if (c.verb == "shot") {
+            ok = shoot(c.text) && ok;
+        }
+    }
+    runFrames(options_.seconds);
+    if (!options_.screenshot.empty()) ok = shoot(options_.screenshot) && ok;
+    return ok ? 0 : 1;
+}

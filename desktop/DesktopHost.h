@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Application;
+class Renderer;
+}  // namespace engine
+
+struct DesktopOptions {
+    int frameWidth = 1080;  // a phone's pixels
+    int frameHeight = 2340;
+    float windowScale = 0.5f;  // shown at half size
+    bool headless = false;
+    double seconds = 3;  // headless run time after the script
+    std::string screenshot;
+    std::string script;
+    std::string resourceDir;
+    std::string writableDir;
+    bool demo = false;
+};
+
+// Runs the application in a window (mouse as touches, SDL text input for
+// text fields, frames from the wall clock) or headless (SDL's offscreen
+// driver, a software renderer, fixed 1/60 s frames, a script of input).
+class DesktopHost {
+public:
+    explicit DesktopHost(DesktopOptions options);
+    ~DesktopHost();
+    // The process exit code.
+    int run();
+
+private:
+    bool start();
+    int runWindowed();
+    int runHeadless();
+    bool shoot(const std::string& path);
+    void handleEvents(bool& quit);
+
+    DesktopOptions options_;
+    std::unique_ptr<engine::Application> app_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    struct SDL_Window* window_ = nullptr;
+    bool mouseDown_ = false;
+    bool inBackground_ = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A small script that drives a headless session, one command a line:
+//   wait SECONDS        let time pass
+//   tap X Y             touch down and up at a design point
+//   drag X1 Y1 X2 Y2    press, move in steps, release
+//   type TEXT           type into the field that has the keyboard
+//   key backspace       delete the last character
+//   shot FILE           write a PNG of the screen
+// Blank lines and lines starting with "#" are skipped.
+struct ScriptCommand {
+    std::string verb;
+    std::vector<float> numbers;
+    std::string text;
+    int line = 0;
+};
+
+// False (and `error` says which line) when a line cannot be read.
+bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out, std::string& error);

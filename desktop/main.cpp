@@ -1,0 +1,78 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "DesktopHost.h"
+
+namespace {
+
+void usage() {
+    std::printf(
+        "zqfz-desktop [options]\n"
+        "  --frame WxH         screen pixels (default 1080x2340)\n"
+        "  --scale S           window size as a part of the frame (default 0.5)\n"
+        "  --res DIR           resource folder (default: the build's res folder)\n"
+        "  --writable DIR      writable folder (default ~/.local/share/zqfz/)\n"
+        "  --headless          no window: offscreen driver, fixed 1/60 s frames\n"
+        "  --seconds N         headless: seconds to run after the script (default 3)\n"
+        "  --script FILE       headless: input script (wait, tap, drag, type, key, shot)\n"
+        "  --screenshot FILE   headless: PNG of the last frame\n"
+        "  --demo              the widget demo instead of the game\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DesktopOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--frame") {
+            int w = 0, h = 0;
+            if (std::sscanf(value("--frame"), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+                std::fprintf(stderr, "--frame wants WxH, for instance 1080x2340\n");
+                return 2;
+            }
+            options.frameWidth = w;
+            options.frameHeight = h;
+        } else if (arg == "--scale") {
+            options.windowScale = std::strtof(value("--scale"), nullptr);
+            if (options.windowScale <= 0) options.windowScale = 0.5f;
+        } else if (arg == "--res") {
+            options.resourceDir = value("--res");
+        } else if (arg == "--writable") {
+            options.writableDir = value("--writable");
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--seconds") {
+            options.seconds = std::strtod(value("--seconds"), nullptr);
+            if (options.seconds < 0) options.seconds = 0;
+        } else if (arg == "--script") {
+            options.script = value("--script");
+        } else if (arg == "--screenshot") {
+            options.screenshot = value("--screenshot");
+        } else if (arg == "--demo") {
+            options.demo = true;
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+            usage();
+            return 2;
+        }
+    }
+    if (!options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "no display: running headless\n");
+        options.headless = true;
+    }
+    DesktopHost host(options);
+    return host.run();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class Texture;
+
+// Decoded images by full path. A file that changed on disk since it was
+// loaded (other modification time or size) is decoded again, so a picture
+// downloaded over an older one never shows stale.
+class ImageCache {
+public:
+    static ImageCache* getInstance();
+    static void destroyInstance();
+
+    // A resource name (looked up through the search paths) or an absolute
+    // path. Null when the file is missing or not a decodable image; the
+    // cache keeps its own reference to what it returns.
+    Texture* addImage(const std::string& file);
+    // Decodes without caching; the caller owns the returned reference.
+    static Texture* loadImage(const std::string& fullPath);
+
+    void removeImageForFile(const std::string& file);
+    void removeAllImages();
+    size_t getImageCount() const { return entries_.size(); }
+
+private:
+    ImageCache() = default;
+    ~ImageCache();
+
+    struct Entry {
+        Texture* texture = nullptr;
+        long long mtimeNs = 0;
+        long long size = 0;
+    };
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace engine

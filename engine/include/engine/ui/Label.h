@@ -1,0 +1,116 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/TextAlignment.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Texture;
+
+// Text in a TTF font. The content size is the measured text: without
+// dimensions the widest line by the lines' height; with a width the text
+// wraps at it and the height follows the text (height 0), or fills a fixed
+// box (both given) inside which it is aligned. Measured in points with the
+// font's own metrics, so the same text has the same size on every run.
+// The picture is rasterised for the output's pixel density and colour and
+// kept until the text, font, size, colour or layout changes.
+class Label : public Node {
+public:
+    // The engine's system font size; screens use it as a margin.
+    static constexpr float kSystemFontSize = 20.0f;
+    static float getSystemFontSize() { return kSystemFontSize; }
+
+    static Label* create();
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlign = TextHAlignment::LEFT,
+                                TextVAlignment vAlign = TextVAlignment::TOP);
+    ~Label() override;
+
+    bool init() override;
+    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                     const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontFile(const std::string& fontFile);
+    const std::string& getFontFile() const { return fontFile_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    void setBold(bool bold);
+    void enableBold() { setBold(true); }
+    bool isBold() const { return bold_; }
+
+    // Multiplied with the node colour and opacity.
+    void setTextColor(const Color4B& color) { textColor_ = color; }
+    const Color4B& getTextColor() const { return textColor_; }
+
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return dimensions_; }
+    // Wraps at the width, height following the text.
+    void setWidth(float width) { setDimensions(width, 0); }
+    void setMaxLineWidth(float width) { setDimensions(width, 0); }
+    void setHorizontalAlignment(TextHAlignment a);
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    void setVerticalAlignment(TextVAlignment a);
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+    void setAlignment(TextHAlignment h) { setHorizontalAlignment(h); }
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    // Extra points between lines.
+    void setLineSpacing(float spacing);
+    float getLineSpacing() const { return lineSpacing_; }
+
+    int getStringNumLines() const { return static_cast<int>(lines_.size()); }
+    const std::vector<std::string>& getLines() const { return lineTexts_; }
+    // Height of one line of the font at this size.
+    float getLineHeight() const { return lineHeight_; }
+    // Font ascent at this size.
+    float getAscent() const { return ascent_; }
+    // Width of a text in this label's font and size.
+    float measureWidth(const std::string& text) const;
+
+    void draw(Renderer& renderer, const AffineTransform& worldTransform, uint8_t displayedOpacity) override;
+
+protected:
+    Label();
+
+private:
+    struct Line {
+        std::string text;
+        float width = 0;
+    };
+
+    void relayout();
+    TTF_Font* measureFont() const;
+    void rasterise(float scale, const Color3B& color);
+
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_ = 12;
+    bool bold_ = false;
+    Color4B textColor_ = Color4B::WHITE;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    float lineSpacing_ = 0;
+
+    std::vector<Line> lines_;
+    std::vector<std::string> lineTexts_;
+    float lineHeight_ = 0;
+    float ascent_ = 0;
+    float blockWidth_ = 0;
+    float blockHeight_ = 0;
+
+    Texture* texture_ = nullptr;
+    float rasterScale_ = 0;
+    Color3B rasterColor_;
+    bool rasterDirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/render/ImageCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/stat.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+ImageCache* g_instance = nullptr;
+
+bool statFile(const std::string& path, long long& mtimeNs, long long& size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    size = static_cast<long long>(st.st_size);
+    return true;
+}
+
+}  // namespace
+
+ImageCache* ImageCache::getInstance() {
+    if (!g_instance) g_instance = new ImageCache();
+    return g_instance;
+}
+
+void ImageCache::destroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+ImageCache::~ImageCache() {
+    removeAllImages();
+}
+
+Texture* ImageCache::loadImage(const std::string& fullPath) {
+    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+    if (!surface) {
+        logWarn("not an image: %s (%s)", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    Texture* texture = Texture::createWithSurface(surface);
+    if (!texture) return nullptr;
+    texture->setPath(fullPath);
+    texture->retain();  // the caller's reference, instead of the pool's
+    return texture;
+}
+
+Texture* ImageCache::addImage(const std::string& file) {
+    if (file.empty()) return nullptr;
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    long long mtime = 0, size = 0;
+    if (path.empty() || !statFile(path, mtime, size)) {
+        removeImageForFile(path.empty() ? file : path);
+        return nullptr;
+    }
+    auto it = entries_.find(path);
+    if (it != entries_.end()) {
+        if (it->second.mtimeNs == mtime && it->second.size == size) return it->second.texture;
+        it->second.texture->release();
+        entries_.erase(it);
+    }
+    Texture* texture = loadImage(path);
+    if (!texture) return nullptr;
+    entries_[path] = Entry{texture, mtime, size};
+    return texture;
+}
+
+void ImageCache::removeImageForFile(const std::string& file) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) path = file;
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return;
+    it->second.texture->release();
+    entries_.erase(it);
+}
+
+void ImageCache::removeAllImages() {
+    for (auto& e : entries_) e.second.texture->release();
+    entries_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,808 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+std::vector<Renderer*>& liveRenderers() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+
+// Stretched copies for the software renderer: SDL's scaled blits are nearest
+// neighbour and slow, so each texture is stretched once (bilinear) to the
+// pixel size it is drawn at and then copied 1:1.
+constexpr size_t kScaledBudgetBytes = size_t(192) << 20;
+constexpr size_t kScaledPerTexture = 4;
+
+struct ScaledKey {
+    uint64_t serial;
+    int sx, sy, sw, sh, w, h;
+    bool fx, fy;
+    bool operator==(const ScaledKey& o) const {
+        return serial == o.serial && sx == o.sx && sy == o.sy && sw == o.sw && sh == o.sh && w == o.w &&
+               h == o.h && fx == o.fx && fy == o.fy;
+    }
+};
+
+struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const {
+        size_t h = std::hash<uint64_t>()(k.serial);
+        for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, int(k.fx) | int(k.fy) << 1})
+            h = h * 1000003u ^ std::hash<int>()(v);
+        return h;
+    }
+};
+
+void flipSurface(SDL_Surface* s, bool fx, bool fy) {
+    auto* base = static_cast<uint8_t*>(s->pixels);
+    if (fx) {
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * s->pitch);
+            std::reverse(row, row + s->w);
+        }
+    }
+    if (fy) {
+        std::vector<uint8_t> tmp(static_cast<size_t>(s->w) * 4);
+        for (int y = 0; y < s->h / 2; ++y) {
+            uint8_t* a = base + static_cast<size_t>(y) * s->pitch;
+            uint8_t* b = base + static_cast<size_t>(s->h - 1 - y) * s->pitch;
+            std::copy(a, a + tmp.size(), tmp.data());
+            std::copy(b, b + tmp.size(), a);
+            std::copy(tmp.begin(), tmp.end(), b);
+        }
+    }
+}
+
+// A new ARGB surface with `src` of the texture stretched to w x h and flipped.
+SDL_Surface* stretched(SDL_Surface* surface, const SDL_Rect& src, int w, int h, bool fx, bool fy) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_Rect s = src;
+    if (s.w == w && s.h == h) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface, &s, out, nullptr);
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    } else if (SDL_SoftStretchLinear(surface, &s, out, nullptr) != 0) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(surface, &s, out, nullptr);
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    }
+    if (fx || fy) flipSurface(out, fx, fy);
+    return out;
+}
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba factor(BlendFactor f, const Rgba& s, const Rgba& d) {
+    switch (f) {
+        case BlendFactor::Zero:
+            return {0, 0, 0, 0};
+        case BlendFactor::One:
+            return {1, 1, 1, 1};
+        case BlendFactor::SrcColor:
+            return s;
+        case BlendFactor::OneMinusSrcColor:
+            return {1 - s.r, 1 - s.g, 1 - s.b, 1 - s.a};
+        case BlendFactor::SrcAlpha:
+            return {s.a, s.a, s.a, s.a};
+        case BlendFactor::OneMinusSrcAlpha:
+            return {1 - s.a, 1 - s.a, 1 - s.a, 1 - s.a};
+        case BlendFactor::DstAlpha:
+            return {d.a, d.a, d.a, d.a};
+        case BlendFactor::OneMinusDstAlpha:
+            return {1 - d.a, 1 - d.a, 1 - d.a, 1 - d.a};
+        case BlendFactor::DstColor:
+            return d;
+        case BlendFactor::OneMinusDstColor:
+            return {1 - d.r, 1 - d.g, 1 - d.b, 1 - d.a};
+    }
+    return {1, 1, 1, 1};
+}
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+bool replaceFile(const std::string& tmp, const std::string& path) {
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        logWarn("could not replace %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;  // offscreen targets blit these themselves
+        unsigned long lastUse = 0;
+        size_t bytes = 0;
+    };
+    std::unordered_map<uint64_t, SDL_Texture*> uploads;
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled;
+    std::unordered_map<uint64_t, std::vector<ScaledKey>> scaledBySerial;
+    size_t scaledBytes = 0;
+    unsigned long useCounter = 0;
+
+    void dropScaled(const ScaledKey& key) {
+        auto it = scaled.find(key);
+        if (it == scaled.end()) return;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.surface) SDL_FreeSurface(it->second.surface);
+        scaledBytes -= it->second.bytes;
+        scaled.erase(it);
+        auto list = scaledBySerial.find(key.serial);
+        if (list != scaledBySerial.end()) {
+            auto& v = list->second;
+            v.erase(std::remove(v.begin(), v.end(), key), v.end());
+            if (v.empty()) scaledBySerial.erase(list);
+        }
+    }
+
+    void forget(uint64_t serial) {
+        auto up = uploads.find(serial);
+        if (up != uploads.end()) {
+            SDL_DestroyTexture(up->second);
+            uploads.erase(up);
+        }
+        auto list = scaledBySerial.find(serial);
+        if (list == scaledBySerial.end()) return;
+        std::vector<ScaledKey> keys = list->second;
+        for (auto& k : keys) dropScaled(k);
+    }
+
+    void dropAll() {
+        for (auto& u : uploads) SDL_DestroyTexture(u.second);
+        uploads.clear();
+        for (auto& s : scaled) {
+            if (s.second.texture) SDL_DestroyTexture(s.second.texture);
+            if (s.second.surface) SDL_FreeSurface(s.second.surface);
+        }
+        scaled.clear();
+        scaledBySerial.clear();
+        scaledBytes = 0;
+    }
+
+    void evictOldest() {
+        auto oldest = scaled.end();
+        for (auto it = scaled.begin(); it != scaled.end(); ++it)
+            if (oldest == scaled.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        if (oldest != scaled.end()) {
+            ScaledKey key = oldest->first;
+            dropScaled(key);
+        }
+    }
+};
+
+Renderer::Renderer() : impl_(new Impl()) {
+    viewSize_ = Director::getInstance()->getDesignResolutionSize();
+    liveRenderers().push_back(this);
+}
+
+Renderer::~Renderer() {
+    auto& list = liveRenderers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    impl_->dropAll();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (target_) SDL_FreeSurface(target_);
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool software) {
+    if (!window) return nullptr;
+    std::unique_ptr<Renderer> r(new Renderer());
+    if (!software) r->sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r->sdl_) {
+        r->sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        software = true;
+    }
+    if (!r->sdl_) {
+        logError("no renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r->sdl_, &info) == 0) software = software || (info.flags & SDL_RENDERER_SOFTWARE);
+    r->software_ = software;
+    SDL_GetRendererOutputSize(r->sdl_, &r->pixelWidth_, &r->pixelHeight_);
+    r->setViewSize(r->viewSize_);
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0) return nullptr;
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->target_ = SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!r->target_) {
+        logError("no offscreen surface %dx%d: %s", widthPixels, heightPixels, SDL_GetError());
+        return nullptr;
+    }
+    r->sdl_ = SDL_CreateSoftwareRenderer(r->target_);
+    if (!r->sdl_) {
+        logError("no software renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    r->software_ = true;
+    r->pixelWidth_ = widthPixels;
+    r->pixelHeight_ = heightPixels;
+    r->setViewSize(r->viewSize_);
+    return r;
+}
+
+void Renderer::setViewSize(const Size& points) {
+    if (points.width > 0 && points.height > 0) viewSize_ = points;
+    scale_ = Vec2(pixelWidth_ / viewSize_.width, pixelHeight_ / viewSize_.height);
+}
+
+float Renderer::getTextScale() const {
+    return std::max(scale_.x, scale_.y);
+}
+
+void Renderer::forgetTexture(uint64_t serial) {
+    for (Renderer* r : liveRenderers()) {
+        if (r->impl_->scaledBySerial.count(serial)) r->syncTarget();
+        r->impl_->forget(serial);
+    }
+}
+
+void Renderer::clear(const Color4B& color) {
+    if (target_) {
+        flushQueued();
+        ops_.clear();
+        clearPending_ = true;
+        clearColor_ =
+            (uint32_t(color.a) << 24) | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+        return;
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(sdl_);
+    applyClip();
+}
+
+void Renderer::render(Scene* scene, const Color4B& background) {
+    if (!target_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
+        if (w != pixelWidth_ || h != pixelHeight_) {
+            pixelWidth_ = w;
+            pixelHeight_ = h;
+            setViewSize(viewSize_);
+        }
+    }
+    clips_.clear();
+    clear(background);
+    if (scene) scene->visit(*this, AffineTransform::IDENTITY, 255, false);
+    present();
+}
+
+void Renderer::renderNode(Node* node, const AffineTransform& parentTransform, uint8_t parentOpacity) {
+    if (!node) return;
+    node->visit(*this, parentTransform, parentOpacity, parentOpacity != 255);
+}
+
+void Renderer::present() {
+    if (target_)
+        syncTarget();
+    else
+        SDL_RenderPresent(sdl_);
+}
+
+SDL_Surface* Renderer::getTargetSurface() {
+    if (!target_) return nullptr;
+    syncTarget();
+    return target_;
+}
+
+SDL_Surface* Renderer::readPixels() {
+    if (target_) {
+        syncTarget();
+        return SDL_ConvertSurfaceFormat(target_, SDL_PIXELFORMAT_ARGB8888, 0);
+    }
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool Renderer::savePNG(const std::string& path) {
+    SDL_Surface* s = readPixels();
+    if (!s) return false;
+    const std::string tmp = path + ".tmp";
+    const bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) {
+        logWarn("could not write %s: %s", path.c_str(), SDL_GetError());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return replaceFile(tmp, path);
+}
+
+bool Renderer::saveJPEG(const std::string& path, int quality) {
+    SDL_Surface* s = readPixels();
+    if (!s) return false;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(s);
+    if (!rgb) return false;
+    const std::string tmp = path + ".tmp";
+    const bool ok = IMG_SaveJPG(rgb, tmp.c_str(), quality) == 0;
+    SDL_FreeSurface(rgb);
+    if (!ok) {
+        logWarn("could not write %s: %s", path.c_str(), SDL_GetError());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return replaceFile(tmp, path);
+}
+
+Vec2 Renderer::worldToPixel(const Vec2& world) const {
+    return Vec2(world.x * scale_.x, (viewSize_.height - world.y) * scale_.y);
+}
+
+// --- clipping
+
+void Renderer::pushClip(const Rect& worldRect) {
+    const Vec2 a = worldToPixel(Vec2(worldRect.getMinX(), worldRect.getMaxY()));
+    const Vec2 b = worldToPixel(Vec2(worldRect.getMaxX(), worldRect.getMinY()));
+    PixelRect r;
+    r.x = static_cast<int>(std::lround(a.x));
+    r.y = static_cast<int>(std::lround(a.y));
+    int right = static_cast<int>(std::lround(b.x));
+    int bottom = static_cast<int>(std::lround(b.y));
+    int left = r.x, top = r.y;
+    int limitL = 0, limitT = 0, limitR = pixelWidth_, limitB = pixelHeight_;
+    if (!clips_.empty()) {
+        const PixelRect& c = clips_.back();
+        limitL = c.x;
+        limitT = c.y;
+        limitR = c.x + c.w;
+        limitB = c.y + c.h;
+    }
+    left = std::max(left, limitL);
+    top = std::max(top, limitT);
+    right = std::min(right, limitR);
+    bottom = std::min(bottom, limitB);
+    r.x = left;
+    r.y = top;
+    r.w = std::max(0, right - left);
+    r.h = std::max(0, bottom - top);
+    clips_.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+bool Renderer::isClippedOut() const {
+    return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0);
+}
+
+Rect Renderer::getClipWorldRect() const {
+    if (clips_.empty()) return Rect(0, 0, viewSize_.width, viewSize_.height);
+    const PixelRect& c = clips_.back();
+    const float x0 = c.x / scale_.x, x1 = (c.x + c.w) / scale_.x;
+    const float y1 = viewSize_.height - c.y / scale_.y, y0 = viewSize_.height - (c.y + c.h) / scale_.y;
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Renderer::applyClip() {
+    if (clips_.empty() || isClippedOut()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    const PixelRect& c = clips_.back();
+    SDL_Rect r{c.x, c.y, c.w, c.h};
+    SDL_RenderSetClipRect(sdl_, &r);
+}
+
+// --- drawing
+
+void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const AffineTransform& world,
+                           const Rect& dest, const Color3B& color, uint8_t opacity, const BlendFunc& blend,
+                           bool flipX, bool flipY) {
+    if (!texture || opacity == 0 || isClippedOut()) return;
+    Vec2 p0 = world.apply(dest.origin);
+    Vec2 p1 = world.apply(Vec2(dest.getMaxX(), dest.getMaxY()));
+    bool fx = flipX, fy = flipY;
+    if (p1.x < p0.x) {
+        std::swap(p0.x, p1.x);
+        fx = !fx;
+    }
+    if (p1.y < p0.y) {
+        std::swap(p0.y, p1.y);
+        fy = !fy;
+    }
+    const Vec2 tl = worldToPixel(Vec2(p0.x, p1.y));
+    const Vec2 br = worldToPixel(Vec2(p1.x, p0.y));
+    const int left = static_cast<int>(std::lround(tl.x));
+    const int top = static_cast<int>(std::lround(tl.y));
+    int w = static_cast<int>(std::lround(br.x)) - left;
+    int h = static_cast<int>(std::lround(br.y)) - top;
+    if (w <= 0 || h <= 0) return;
+    {
+        int cl = 0, ct = 0, cr = pixelWidth_, cb = pixelHeight_;
+        if (!clips_.empty()) {
+            cl = clips_.back().x;
+            ct = clips_.back().y;
+            cr = cl + clips_.back().w;
+            cb = ct + clips_.back().h;
+        }
+        if (left >= cr || top >= cb || left + w <= cl || top + h <= ct) return;
+    }
+
+    SDL_Rect src;
+    src.x = std::clamp(static_cast<int>(std::lround(sourcePixels.origin.x)), 0, texture->getPixelsWide());
+    src.y = std::clamp(static_cast<int>(std::lround(sourcePixels.origin.y)), 0, texture->getPixelsHigh());
+    src.w =
+        std::min(static_cast<int>(std::lround(sourcePixels.size.width)), texture->getPixelsWide() - src.x);
+    src.h =
+        std::min(static_cast<int>(std::lround(sourcePixels.size.height)), texture->getPixelsHigh() - src.y);
+    if (src.w <= 0 || src.h <= 0) return;
+    // Rounding the edges may cost a pixel; do not resample for that.
+    if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1) {
+        w = src.w;
+        h = src.h;
+    }
+
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    bool custom = false;
+    if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED || blend == BlendFunc::ALPHA_PREMULTIPLIED) {
+        // Our images carry straight alpha, so both read as ordinary blending.
+        mode = texture->isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    } else if (blend == BlendFunc::ADDITIVE) {
+        mode = SDL_BLENDMODE_ADD;
+    } else if (blend == BlendFunc::DISABLE && opacity == 255) {
+        mode = SDL_BLENDMODE_NONE;
+    } else {
+        custom = true;
+    }
+    ++drawCalls_;
+
+    if (custom && target_) {
+        // Blend factors SDL cannot express: composite by hand into our own surface.
+        syncTarget();
+        SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
+        if (!s) return;
+        int cl = 0, ct = 0, cr = pixelWidth_, cb = pixelHeight_;
+        if (!clips_.empty()) {
+            cl = clips_.back().x;
+            ct = clips_.back().y;
+            cr = cl + clips_.back().w;
+            cb = ct + clips_.back().h;
+        }
+        const float cr_ = color.r / 255.0f, cg_ = color.g / 255.0f, cb_ = color.b / 255.0f,
+                    ca_ = opacity / 255.0f;
+        for (int y = std::max(top, ct); y < std::min(top + h, cb); ++y) {
+            auto* srow =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y - top) * s->pitch);
+            auto* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) +
+                                                     size_t(y) * target_->pitch);
+            for (int x = std::max(left, cl); x < std::min(left + w, cr); ++x) {
+                const uint32_t sp = srow[x - left], dp = drow[x];
+                const Rgba sc{((sp >> 16) & 0xff) / 255.0f * cr_, ((sp >> 8) & 0xff) / 255.0f * cg_,
+                              (sp & 0xff) / 255.0f * cb_, (sp >> 24) / 255.0f * ca_};
+                const Rgba dc{((dp >> 16) & 0xff) / 255.0f, ((dp >> 8) & 0xff) / 255.0f, (dp & 0xff) / 255.0f,
+                              (dp >> 24) / 255.0f};
+                const Rgba fs = factor(blend.src, sc, dc), fd = factor(blend.dst, sc, dc);
+                const uint8_t r = toByte(sc.r * fs.r + dc.r * fd.r), g = toByte(sc.g * fs.g + dc.g * fd.g),
+                              b = toByte(sc.b * fs.b + dc.b * fd.b), a = toByte(sc.a * fs.a + dc.a * fd.a);
+                drow[x] = (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+            }
+        }
+        SDL_FreeSurface(s);
+        return;
+    }
+
+    SDL_Texture* sdlTexture = nullptr;
+    SDL_Rect srcRect = src;
+    bool bakeFlip = false;
+    if (software_ && (target_ || w != src.w || h != src.h || fx || fy)) {
+        ScaledKey key{texture->getSerial(), src.x, src.y, src.w, src.h, w, h, fx, fy};
+        auto it = impl_->scaled.find(key);
+        if (it == impl_->scaled.end()) {
+            auto& siblings = impl_->scaledBySerial[key.serial];
+            if (siblings.size() >= kScaledPerTexture ||
+                impl_->scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudgetBytes)
+                syncTarget();  // queued blits may use what is about to go
+            if (siblings.size() >= kScaledPerTexture) {
+                ScaledKey oldest = siblings.front();
+                for (auto& k : siblings)
+                    if (impl_->scaled[k].lastUse < impl_->scaled[oldest].lastUse) oldest = k;
+                impl_->dropScaled(oldest);
+            }
+            const size_t bytes = size_t(w) * size_t(h) * 4;
+            while (impl_->scaledBytes + bytes > kScaledBudgetBytes && !impl_->scaled.empty())
+                impl_->evictOldest();
+            SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
+            if (!s) return;
+            Impl::Scaled entry;
+            if (target_) {
+                entry.surface = s;
+            } else {
+                entry.texture = SDL_CreateTextureFromSurface(sdl_, s);
+                SDL_FreeSurface(s);
+                if (!entry.texture) return;
+            }
+            entry.bytes = bytes;
+            it = impl_->scaled.emplace(key, entry).first;
+            impl_->scaledBySerial[key.serial].push_back(key);
+            impl_->scaledBytes += bytes;
+        }
+        it->second.lastUse = ++impl_->useCounter;
+        if (target_) {
+            blitDirect(it->second.surface, left, top, color, opacity, mode);
+            return;
+        }
+        sdlTexture = it->second.texture;
+        srcRect = SDL_Rect{0, 0, w, h};
+        bakeFlip = true;
+    } else {
+        auto it = impl_->uploads.find(texture->getSerial());
+        if (it == impl_->uploads.end()) {
+            SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, texture->getSurface());
+            if (!t) return;
+            it = impl_->uploads.emplace(texture->getSerial(), t).first;
+        }
+        sdlTexture = it->second;
+    }
+    SDL_SetTextureBlendMode(sdlTexture, mode);
+    SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(sdlTexture, opacity);
+    SDL_Rect dst{left, top, w, h};
+    if (!bakeFlip && (fx || fy)) {
+        const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyEx(sdl_, sdlTexture, &srcRect, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    } else {
+        SDL_RenderCopy(sdl_, sdlTexture, &srcRect, &dst);
+    }
+}
+
+void Renderer::fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color) {
+    if (color.a == 0 || isClippedOut()) return;
+    Vec2 p0 = world.apply(rect.origin);
+    Vec2 p1 = world.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
+    if (p1.x < p0.x) std::swap(p0.x, p1.x);
+    if (p1.y < p0.y) std::swap(p0.y, p1.y);
+    const Vec2 tl = worldToPixel(Vec2(p0.x, p1.y));
+    const Vec2 br = worldToPixel(Vec2(p1.x, p0.y));
+    SDL_Rect r;
+    r.x = static_cast<int>(std::lround(tl.x));
+    r.y = static_cast<int>(std::lround(tl.y));
+    r.w = static_cast<int>(std::lround(br.x)) - r.x;
+    r.h = static_cast<int>(std::lround(br.y)) - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    ++drawCalls_;
+    if (target_) {
+        fillDirect(r.x, r.y, r.w, r.h, color);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(sdl_, &r);
+}
+
+void Renderer::fillPolygon(const AffineTransform& world, const std::vector<Vec2>& points,
+                           const Color4B& color) {
+    if (points.size() < 3 || color.a == 0 || isClippedOut()) return;
+    std::vector<SDL_Vertex> vertices(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec2 p = worldToPixel(world.apply(points[i]));
+        vertices[i].position = SDL_FPoint{p.x, p.y};
+        vertices[i].color = SDL_Color{color.r, color.g, color.b, color.a};
+        vertices[i].tex_coord = SDL_FPoint{0, 0};
+    }
+    std::vector<int> indices;
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        indices.push_back(0);
+        indices.push_back(static_cast<int>(i));
+        indices.push_back(static_cast<int>(i + 1));
+    }
+    ++drawCalls_;
+    if (target_) runOps();
+    SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    queued_ = true;
+}
+
+void Renderer::drawPolyline(const AffineTransform& world, const std::vector<Vec2>& points, bool closed,
+                            const Color4B& color) {
+    if (points.size() < 2 || color.a == 0 || isClippedOut()) return;
+    std::vector<SDL_FPoint> px;
+    for (const Vec2& p : points) {
+        const Vec2 q = worldToPixel(world.apply(p));
+        px.push_back(SDL_FPoint{q.x, q.y});
+    }
+    if (closed) px.push_back(px.front());
+    ++drawCalls_;
+    if (target_) runOps();
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+    SDL_RenderDrawLinesF(sdl_, px.data(), static_cast<int>(px.size()));
+    queued_ = true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Renderer::flushQueued() {
+    if (queued_) {
+        SDL_RenderFlush(sdl_);
+        queued_ = false;
+    }
+}
+
+void Renderer::syncTarget() {
+    if (!target_) return;
+    flushQueued();
+    runOps();
+}
+
+void Renderer::currentClip(int& l, int& t, int& r, int& b) const {
+    l = 0;
+    t = 0;
+    r = pixelWidth_;
+    b = pixelHeight_;
+    if (!clips_.empty()) {
+        l = std::max(l, clips_.back().x);
+        t = std::max(t, clips_.back().y);
+        r = std::min(r, clips_.back().x + clips_.back().w);
+        b = std::min(b, clips_.back().y + clips_.back().h);
+    }
+}
+
+// Straight-alpha blending as SDL does it: rgb = s*a + d*(1-a), alpha = a + d*(1-a).
+static inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a) {
+    const uint32_t inv = 255 - a;
+    auto mix = [&](int shift) {
+        const uint32_t v = ((s >> shift) & 0xff) * a + ((d >> shift) & 0xff) * inv + 128;
+        return ((v + (v >> 8)) >> 8) << shift;
+    };
+    const uint32_t da = d >> 24;
+    uint32_t outA = a + ((da * inv + 128 + ((da * inv + 128) >> 8)) >> 8);
+    return (outA << 24) | mix(16) | mix(8) | mix(0);
+}
+
+void Renderer::blitDirect(SDL_Surface* src, int left, int top, const Color3B& color, uint8_t opacity,
+                          int mode) {
+    int cl, ct, cr, cb;
+    currentClip(cl, ct, cr, cb);
+    const int x0 = std::max(left, cl), x1 = std::min(left + src->w, cr);
+    const int y0 = std::max(top, ct), y1 = std::min(top + src->h, cb);
+    if (x0 >= x1 || y0 >= y1) return;
+    Op op;
+    op.source = src;
+    op.x0 = x0;
+    op.y0 = y0;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.left = left;
+    op.top = top;
+    op.color = Color4B(color, opacity);
+    op.mode = mode;
+    op.opaque = mode == SDL_BLENDMODE_NONE && opacity == 255;
+    ops_.push_back(op);
+}
+
+void Renderer::fillDirect(int left, int top, int w, int h, const Color4B& color) {
+    int cl, ct, cr, cb;
+    currentClip(cl, ct, cr, cb);
+    const int x0 = std::max(left, cl), x1 = std::min(left + w, cr);
+    const int y0 = std::max(top, ct), y1 = std::min(top + h, cb);
+    if (x0 >= x1 || y0 >= y1) return;
+    Op op;
+    op.x0 = x0;
+    op.y0 = y0;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.color = color;
+    op.opaque = color.a == 255;
+    ops_.push_back(op);
+}
+
+void Renderer::runOps() {
+    if (ops_.empty() && !clearPending_) return;
+    // Whatever lies under the last opaque full-frame picture never shows.
+    size_t first = 0;
+    for (size_t i = ops_.size(); i-- > 0;) {
+        const Op& op = ops_[i];
+        if (op.opaque && op.x0 == 0 && op.y0 == 0 && op.x1 == pixelWidth_ && op.y1 == pixelHeight_) {
+            first = i;
+            clearPending_ = false;
+            break;
+        }
+    }
+    if (clearPending_) {
+        SDL_FillRect(target_, nullptr, clearColor_);
+        clearPending_ = false;
+    }
+    auto* base = static_cast<uint8_t*>(target_->pixels);
+    const size_t pitch = static_cast<size_t>(target_->pitch);
+    for (size_t i = first; i < ops_.size(); ++i) {
+        const Op& op = ops_[i];
+        const int n = op.x1 - op.x0;
+        const Color4B c = op.color;
+        if (!op.source) {
+            const uint32_t p = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+            for (int y = op.y0; y < op.y1; ++y) {
+                uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch) + op.x0;
+                if (c.a == 255)
+                    std::fill(d, d + n, p);
+                else
+                    for (int x = 0; x < n; ++x) d[x] = blendPixel(p, d[x], c.a);
+            }
+            continue;
+        }
+        const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+        for (int y = op.y0; y < op.y1; ++y) {
+            const uint32_t* s =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(op.source->pixels) +
+                                                  size_t(y - op.top) * op.source->pitch) +
+                (op.x0 - op.left);
+            uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch) + op.x0;
+            if (op.mode == SDL_BLENDMODE_NONE && !tinted) {
+                std::copy(s, s + n, d);
+            } else if (op.mode == SDL_BLENDMODE_BLEND && !tinted) {
+                for (int x = 0; x < n; ++x) {
+                    const uint32_t p = s[x], a = p >> 24;
+                    if (a == 255)
+                        d[x] = p;
+                    else if (a != 0)
+                        d[x] = blendPixel(p, d[x], a);
+                }
+            } else {
+                for (int x = 0; x < n; ++x) {
+                    const uint32_t q = s[x];
+                    const uint32_t a = ((q >> 24) * c.a + 127) / 255;
+                    const uint32_t p = (a << 24) | ((((q >> 16) & 0xff) * c.r + 127) / 255) << 16 |
+                                       ((((q >> 8) & 0xff) * c.g + 127) / 255) << 8 |
+                                       (((q & 0xff) * c.b + 127) / 255);
+                    if (op.mode == SDL_BLENDMODE_NONE) {
+                        d[x] = p;
+                    } else if (a == 0) {
+                        continue;
+                    } else if (op.mode == SDL_BLENDMODE_ADD) {
+                        const uint32_t t = d[x];
+                        auto add = [&](int shift) {
+                            const uint32_t v =
+                                ((t >> shift) & 0xff) + (((p >> shift) & 0xff) * a + 127) / 255;
+                            return std::min<uint32_t>(255, v) << shift;
+                        };
+                        d[x] = (t & 0xff000000u) | add(16) | add(8) | add(0);
+                    } else {
+                        d[x] = a == 255 ? p : blendPixel(p, d[x], a);
+                    }
+                }
+            }
+        }
+    }
+    ops_.clear();
+}
+
+}  // namespace engine

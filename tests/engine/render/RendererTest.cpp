@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/base/Director.h"
+#include "engine/render/Capture.h"
+#include "engine/render/ImageCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ClippingNode.h"
+#include "engine/ui/DrawNode.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ParticleExplosion.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Sprite.h"
+#include "support/EngineHarness.h"
+#include "support/Pixels.h"
+#include "support/ScratchResources.h"
+#include "support/Snapshot.h"
+
+using engine::Color4B;
+using engine::Size;
+using engine::Vec2;
+using testsupport::PixelImage;
+
+namespace {
+
+const Color4B kBlack(0, 0, 0, 255);
+
+class RendererTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = engine::Scene::create();
+        testsupport::show(scene);
+    }
+    testsupport::ScratchResources res;
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(RendererTest, ColourLayersAndSpritesLandWhereTheirPointsAre) {
+    auto* layer = engine::LayerColor::create(Color4B(204, 222, 202, 255));
+    scene->addChild(layer);
+    res.image("red.png", 100, 100, Color4B(255, 0, 0, 255));
+    auto* sprite = engine::Sprite::create("red.png");
+    sprite->setPosition(200, 300);
+    scene->addChild(sprite);
+    PixelImage img = PixelImage::renderRunningScene();
+    ASSERT_FALSE(img.empty());
+    EXPECT_EQ(img.width(), 768);
+    EXPECT_EQ(img.atPoint(600, 1500), Color4B(204, 222, 202, 255));
+    EXPECT_EQ(img.atPoint(200, 300), Color4B(255, 0, 0, 255));
+    const float half = sprite->getContentSize().width / 2;
+    EXPECT_EQ(img.atPoint(200 + half + 2, 300), Color4B(204, 222, 202, 255));
+}
+
+TEST_F(RendererTest, DesignPointsStretchOverTheFramePerAxis) {
+    engine::Director::getInstance()->setFrameSize(1080, 2340);
+    auto* layer = engine::LayerColor::create(Color4B(255, 0, 0, 255), 384, 832);  // the lower-left quarter
+    scene->addChild(layer);
+    PixelImage img = PixelImage::renderRunningScene();
+    EXPECT_EQ(img.width(), 1080);
+    EXPECT_EQ(img.height(), 2340);
+    EXPECT_EQ(img.at(539, 1171), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(img.at(541, 1171), kBlack);
+    EXPECT_EQ(img.at(539, 1168), kBlack);
+}
+
+TEST_F(RendererTest, MissingImagesDrawNothing) {
+    res.image("pic.png", 50, 50, Color4B(0, 255, 0, 255));
+    auto* sprite = engine::Sprite::create("pic.png");
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    EXPECT_FALSE(sprite->setTexture("gone.png"));
+    EXPECT_EQ(PixelImage::renderRunningScene().atPoint(100, 100), kBlack);
+}
+
+TEST_F(RendererTest, ChineseTextLeavesInkInItsColour) {
+    auto* label = engine::Label::createWithTTF("智趣方舟", "fonts/SourceHanSansCN-Normal.ttf", 80);
+    label->setTextColor(Color4B(255, 255, 0, 255));
+    label->setPosition(384, 800);
+    scene->addChild(label);
+    PixelImage img = PixelImage::renderRunningScene();
+    int ink = 0;
+    const engine::Rect box = label->getBoundingBox();
+    for (float y = box.getMinY(); y < box.getMaxY(); y += 1)
+        for (float x = box.getMinX(); x < box.getMaxX(); x += 1)
+            if (img.atPoint(x, y) == Color4B(255, 255, 0, 255)) ++ink;
+    EXPECT_GT(ink, 300);  // solid glyph strokes, not tofu boxes or nothing
+    EXPECT_EQ(img.atPoint(box.getMinX() - 5, box.getMidY()), kBlack);
+}
+
+TEST_F(RendererTest, InvertedClippingDimsEverythingButTheHole) {
+    auto* clipper = engine::ClippingNode::create();
+    clipper->setInverted(true);
+    clipper->setAlphaThreshold(1.0f);
+    clipper->addChild(engine::LayerColor::create(Color4B(255, 255, 255, 255)));
+    auto* stencil = engine::DrawNode::create(2);
+    const Vec2 hole[4] = {Vec2(100, 200), Vec2(100, 300), Vec2(400, 300), Vec2(400, 200)};
+    stencil->drawPolygon(hole, 4, engine::Color4F(1, 0, 0, 0), 1, engine::Color4F(1, 0, 0, 0));
+    clipper->setStencil(stencil);
+    scene->addChild(clipper, 1);
+    PixelImage img = PixelImage::renderRunningScene();
+    EXPECT_EQ(img.atPoint(250, 250), kBlack);  // the hole
+    EXPECT_EQ(img.atPoint(99, 250), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(img.atPoint(250, 301), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(img.atPoint(600, 1600), Color4B(255, 255, 255, 255));
+}
+
+TEST_F(RendererTest, ScrollViewClipsItsChildrenToTheView) {
+    auto* view = engine::ScrollView::create(Size(200, 200));
+    view->setPosition(100, 100);
+    view->setContentSize(Size(200, 600));
+    view->addChild(engine::LayerColor::create(Color4B(0, 0, 255, 255), 200, 600));
+    scene->addChild(view);
+    PixelImage img = PixelImage::renderRunningScene();
+    EXPECT_EQ(img.atPoint(150, 150), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(img.atPoint(150, 350), kBlack);
+}
+
+TEST_F(RendererTest, CaptureWritesADecodableRgbJpegOfTheNodesSize) {
+    auto* card = engine::LayerColor::create(Color4B(255, 0, 0, 255), 300, 200);
+    card->setPosition(50, 60);
+    card->setScale(0.5f);  // captured at scale 1 all the same
+    card->addChild(engine::LayerColor::create(Color4B(0, 0, 255, 255), 100, 200));
+    scene->addChild(card);
+    const std::string path = res.root() + "share_image.jpg";
+    std::ofstream(path) << "old";
+    ASSERT_TRUE(engine::captureNodeToJPEG(card, path));
+    PixelImage img = PixelImage::load(path);
+    ASSERT_FALSE(img.empty());
+    EXPECT_EQ(img.width(), 300);
+    EXPECT_EQ(img.height(), 200);
+    EXPECT_TRUE(testsupport::near(img.at(250, 100), Color4B(255, 0, 0, 255), 12));
+    EXPECT_TRUE(testsupport::near(img.at(40, 100), Color4B(0, 0, 255, 255), 12));
+}
+
+TEST_F(RendererTest, SnapshotWritesAPngOfTheFrame) {
+    scene->addChild(engine::LayerColor::create(Color4B(10, 20, 30, 255)));
+    const std::string path = testsupport::snapshot("renderer_snapshot");
+    ASSERT_FALSE(path.empty());
+    PixelImage img = PixelImage::load(path);
+    EXPECT_EQ(img.width(), 768);
+    EXPECT_EQ(img.height(), 1664);
+    EXPECT_EQ(img.at(5, 5), Color4B(10, 20, 30, 255));
+}
+
+TEST_F(RendererTest, ExplosionDrawsAndRemovesItselfWhenItsParticlesDie) {
+    res.image("public_stars.png", 20, 20, Color4B(255, 255, 255, 255));
+    auto* burst = engine::ParticleExplosion::createWithTotalParticles(20);
+    burst->setTexture(engine::ImageCache::getInstance()->addImage("public_stars.png"));
+    burst->setStartSize(20);
+    burst->setStartSizeVar(0);
+    burst->setEndSize(20);
+    burst->setLife(1.0f);
+    burst->setLifeVar(0.2f);
+    burst->setBlendAdditive(true);
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPosition(384, 800);
+    scene->addChild(burst, 3);
+    testsupport::frame();
+    EXPECT_EQ(burst->getParticleCount(), 20);
+    testsupport::advance(1.3);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// The folder in the build tree where tests leave pictures for people.
+std::string testOutputDir();
+
+// Writes a PNG of the running scene, drawn offscreen at the director's frame
+// size, as testOutputDir()/name (".png" added when missing). Returns the
+// path, empty on failure. For looking at, never for comparing.
+std::string snapshot(const std::string& name);
+
+}  // namespace testsupport
