@@ -81,6 +81,19 @@ const F<FriendGoldcoinEventInfo> kFriendGoldcoinEventFields[] = {
     J::textField("created_at", &FriendGoldcoinEventInfo::created_at),
 };
 
+const F<NetAnswerParser::WxAccessToken> kWxAccessTokenFields[] = {
+    J::textField("access_token", &NetAnswerParser::WxAccessToken::access_token),
+    J::textField("openid", &NetAnswerParser::WxAccessToken::openid),
+};
+
+const F<WxUserInfo> kWxUserInfoFields[] = {
+    J::textField("openid", &WxUserInfo::openid),   J::textField("nickname", &WxUserInfo::nickname),
+    J::intField("sex", &WxUserInfo::sex),          J::textField("language", &WxUserInfo::language),
+    J::textField("city", &WxUserInfo::city),       J::textField("province", &WxUserInfo::province),
+    J::textField("country", &WxUserInfo::country), J::textField("headimgurl", &WxUserInfo::headimgurl),
+    J::textField("unionid", &WxUserInfo::unionid),
+};
+
 const F<AppConfigInfo> kAppConfigFields[] = {
     J::intField("id", &AppConfigInfo::id),
     J::textField("name", &AppConfigInfo::name),
@@ -314,4 +327,18 @@ bool NetAnswerParser::parseFriendGoldcoinEventList(const std::string& text, Frie
     if (!list) return false;
     out.list = std::move(*list);
     return true;
+}
+
+NetAnswerParser::WxAccessToken NetAnswerParser::parseWxAccessToken(const std::string& text) {
+    rapidjson::Document doc;
+    WxAccessToken out;
+    if (const Value* top = J::topObject(doc, text)) J::readRecord(*top, kWxAccessTokenFields, out);
+    return out;
+}
+
+WxUserInfo NetAnswerParser::parseWxUserInfo(const std::string& text) {
+    rapidjson::Document doc;
+    WxUserInfo out;
+    if (const Value* top = J::topObject(doc, text)) J::readRecord(*top, kWxUserInfoFields, out);
+    return out;
 }

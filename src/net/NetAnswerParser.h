@@ -53,6 +53,12 @@ public:
         std::optional<std::vector<std::pair<std::string, int>>> userLevels;
     };
 
+    // WeChat's access-token answer: the two keys the login goes on with.
+    struct WxAccessToken {
+        std::string access_token;
+        std::string openid;
+    };
+
     static Verdict parseVerdict(const std::string& text);
     // False when the answer has no "userinfo" object.
     static bool parseAccount(const std::string& text, Account& out);
@@ -66,4 +72,7 @@ public:
     static FriendList parseFriendList(const std::string& text);
     // False when "friendgoldcoinlist" is not a non-empty array.
     static bool parseFriendGoldcoinEventList(const std::string& text, FriendGoldcoinEventList& out);
+
+    static WxAccessToken parseWxAccessToken(const std::string& text);
+    static WxUserInfo parseWxUserInfo(const std::string& text);
 };
