@@ -12,6 +12,7 @@
 
 #include "GameEntry.h"
 #include "InputScript.h"
+#include "WeChatLoginStandIn.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -45,6 +46,7 @@ void runFrames(double seconds) {
 DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
+    weChat_.reset();
     engine::TextInput::setKeyboardHandler(nullptr);
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
@@ -80,6 +82,8 @@ bool DesktopHost::start() {
     }
     files->createDirectory(writable);
     files->setWritablePath(writable);
+    // The host methods of the phone that the desktop plays.
+    weChat_ = std::make_unique<WeChatLoginStandIn>();
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));

@@ -7,6 +7,7 @@ namespace engine {
 class Application;
 class Renderer;
 }  // namespace engine
+class WeChatLoginStandIn;
 
 struct DesktopOptions {
     int frameWidth = 1080;  // a phone's pixels
@@ -41,6 +42,7 @@ private:
     DesktopOptions options_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<WeChatLoginStandIn> weChat_;
     struct SDL_Window* window_ = nullptr;
     bool mouseDown_ = false;
     bool inBackground_ = false;

@@ -60,6 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FriendGoldcoinEventList list;
     bool counted = NetAnswerParser::parseFriendGoldcoinEventList(text, list);
     check(counted == !list.list.empty());
+#elif defined(FUZZ_PARSER_wx_access_token)
+    NetAnswerParser::WxAccessToken t = NetAnswerParser::parseWxAccessToken(text);
+    check(noNul(t.access_token) && noNul(t.openid));
+    check(NetAnswerParser::parseWxAccessToken(text).openid == t.openid);
+#elif defined(FUZZ_PARSER_wx_user_info)
+    WxUserInfo u = NetAnswerParser::parseWxUserInfo(text);
+    check(noNul(u.openid) && noNul(u.nickname) && noNul(u.headimgurl) && noNul(u.unionid) && noNul(u.city));
+    WxUserInfo again = NetAnswerParser::parseWxUserInfo(text);
+    check(again.openid == u.openid && again.sex == u.sex && again.unionid == u.unionid);
 #else
 #error "choose a parser"
 #endif

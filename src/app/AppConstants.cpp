@@ -8,7 +8,7 @@ namespace {
 // Development values: everything on loopback, keys that open nothing.
 const AppConstants::Deployment kDevelopment = {
     "127.0.0.1",                              // server host
-    "127.0.0.1",                              // WeChat API host
+    "127.0.0.1:8443",                         // WeChat API host: the local backend's stand-in
     "http://127.0.0.1:8093/zqfz_store.html",  // app store page
     "wx0123456789abcdef",                     // WeChat app id
     "fedcba9876543210fedcba9876543210",       // WeChat app secret

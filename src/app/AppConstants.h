@@ -6,7 +6,8 @@
 // store page come from the deployment settings (server_host, wx_api_host,
 // rate_us_url, wx_app_id, wx_app_secret, sign_key; the ports api_port,
 // picture_port and pages_port for a backend that does not listen on the usual
-// ones), and every address built from them is composed with them. Read them
+// ones; wx_api_host may carry a port, as the local stand-in's "127.0.0.1:8443"
+// does), and every address built from them is composed with them. Read them
 // only once main() has begun.
 extern const std::string& APP_NUMBER;
 extern const std::string& APP_ENAME;

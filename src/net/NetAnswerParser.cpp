@@ -81,6 +81,19 @@ const F<FriendGoldcoinEventInfo> kFriendGoldcoinEventFields[] = {
     J::textField("created_at", &FriendGoldcoinEventInfo::created_at),
 };
 
+const F<NetAnswerParser::WxAccessToken> kWxAccessTokenFields[] = {
+    J::textField("access_token", &NetAnswerParser::WxAccessToken::access_token),
+    J::textField("openid", &NetAnswerParser::WxAccessToken::openid),
+};
+
+const F<WxUserInfo> kWxUserInfoFields[] = {
+    J::textField("openid", &WxUserInfo::openid),   J::textField("nickname", &WxUserInfo::nickname),
+    J::intField("sex", &WxUserInfo::sex),          J::textField("language", &WxUserInfo::language),
+    J::textField("city", &WxUserInfo::city),       J::textField("province", &WxUserInfo::province),
+    J::textField("country", &WxUserInfo::country), J::textField("headimgurl", &WxUserInfo::headimgurl),
+    J::textField("unionid", &WxUserInfo::unionid),
+};
+
 const F<AppConfigInfo> kAppConfigFields[] = {
     J::intField("id", &AppConfigInfo::id),
     J::textField("name", &AppConfigInfo::name),
@@ -313,4 +326,18 @@ bool NetAnswerParser::parseFriendGoldcoinEventList(std::string text, FriendGoldc
     if (!list) return false;
     out.list = std::move(*list);
     return true;
+}
+
+NetAnswerParser::WxAccessToken NetAnswerParser::parseWxAccessToken(std::string text) {
+    J::Answer answer(std::move(text));
+    WxAccessToken out;
+    if (const Value* top = answer.top()) J::readRecord(*top, kWxAccessTokenFields, out);
+    return out;
+}
+
+WxUserInfo NetAnswerParser::parseWxUserInfo(std::string text) {
+    J::Answer answer(std::move(text));
+    WxUserInfo out;
+    if (const Value* top = answer.top()) J::readRecord(*top, kWxUserInfoFields, out);
+    return out;
 }

@@ -53,6 +53,12 @@ public:
         std::optional<std::vector<std::pair<std::string, int>>> userLevels;
     };
 
+    // WeChat's access-token answer: the two keys the login goes on with.
+    struct WxAccessToken {
+        std::string access_token;
+        std::string openid;
+    };
+
     static Verdict parseVerdict(std::string text);
     // False when the answer has no "userinfo" object.
     static bool parseAccount(std::string text, Account& out);
@@ -66,4 +72,7 @@ public:
     static FriendList parseFriendList(std::string text);
     // False when "friendgoldcoinlist" is not a non-empty array.
     static bool parseFriendGoldcoinEventList(std::string text, FriendGoldcoinEventList& out);
+
+    static WxAccessToken parseWxAccessToken(std::string text);
+    static WxUserInfo parseWxUserInfo(std::string text);
 };

@@ -137,3 +137,16 @@ struct RankingList {
     int goldcointotal = 0;
     std::vector<RankingInfo> list;
 };
+
+// The player's WeChat profile from WeChat's user-info answer.
+struct WxUserInfo {
+    std::string openid;
+    std::string nickname;
+    int sex = 0;
+    std::string language;  // read, never sent
+    std::string city;
+    std::string province;
+    std::string country;
+    std::string headimgurl;
+    std::string unionid;
+};

@@ -7,6 +7,7 @@
 #include "core/AppCommentUtil.h"
 #include "core/PubCommentUtilAdapter.h"
 #include "core/PubUserDefaultUtil.h"
+#include "core/PubWXLoginAdapter.h"
 #include "data/PubDBDataAccess.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -57,6 +58,13 @@ const char* const kCoinFailPrefix = "金币领取失败：";
 const char* const kCoinFailIllegal = "非法";
 const char* const kCoinFailCheckClock = "\n请确定手机时间是否正正确?";
 const char* const kCodeFail = "fail";
+const char* const kCodeSuccess = "success";
+
+const char* const kBindFailed = "绑定失败";
+const char* const kBindFailedPrefix = "绑定失败：";
+const char* const kBindSucceeded = "绑定成功";
+const char* const kWxStatusOk = "ok";
+const char* const kWxStatusError = "error";
 
 const char* const kRegisterEvent = "__register";
 
@@ -148,9 +156,17 @@ PubHttpRequestUtil* PubHttpRequestUtil::getInstance() {
 
 // ---- Sending
 
-void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate) {
+void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate,
+                              StillWanted wanted) {
     request->setResponseCallback(
-        [this](engine::HttpClient* client, std::shared_ptr<engine::HttpResponse> response) {
+        [this, wanted = std::move(wanted)](engine::HttpClient* client,
+                                           std::shared_ptr<engine::HttpResponse> response) {
+            if (wanted && !wanted()) {
+                const std::string tag =
+                    response && response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
+                engine::log("answer to %s dropped: no longer wanted", tag.c_str());
+                return;
+            }
             onHttpRequestCompleted(client, std::move(response));
         });
     if (immediate)
@@ -159,21 +175,23 @@ void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& reques
         engine::HttpClient::getInstance()->send(request);
 }
 
-void PubHttpRequestUtil::sendGet(const std::string& url, const std::string& tag, bool immediate) {
+void PubHttpRequestUtil::sendGet(const std::string& url, const std::string& tag, bool immediate,
+                                 StillWanted wanted) {
     auto request = engine::HttpRequest::create();
     request->setUrl(url);
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setTag(tag);
-    send(request, immediate);
+    send(request, immediate, std::move(wanted));
 }
 
-void PubHttpRequestUtil::sendPost(const std::string& url, const std::string& body, const std::string& tag) {
+void PubHttpRequestUtil::sendPost(const std::string& url, const std::string& body, const std::string& tag,
+                                  StillWanted wanted) {
     auto request = engine::HttpRequest::create();
     request->setUrl(url);
     request->setRequestType(engine::HttpRequest::Type::POST);
     request->setRequestData(body.data(), body.size());
     request->setTag(tag);
-    send(request, false);
+    send(request, false, std::move(wanted));
 }
 
 // ---- Read requests
@@ -393,6 +411,117 @@ void PubHttpRequestUtil::saveUserFeedBack(std::string title, std::string context
     sendPost(SAVE_FEEDBACK_URL, b.text(), kTagSaveUserFeedBack);
 }
 
+// ---- WeChat login
+
+PubHttpRequestUtil::StillWanted PubHttpRequestUtil::ofThisWxLogin() const {
+    return [this, login = wxLogin] { return login == wxLogin; };
+}
+
+// The token's and the profile's addresses carry the application secret and
+// the access token: they are never logged.
+void PubHttpRequestUtil::getWeiXinAccessToken(std::string code) {
+    ++wxLogin;
+    wxProfile.reset();
+    // The code comes from the host: encoded, it cannot add parameters of its own.
+    sendGet(WX_ACCESS_TOKEN_URL + "&code=" + AppCommentUtil::UrlEncode(code), kTagWxAccessToken, true,
+            ofThisWxLogin());
+}
+
+void PubHttpRequestUtil::getWeiXinUserInfo(std::string accessToken, std::string openid) {
+    sendGet(WX_USER_INFO_URL + "?access_token=" + AppCommentUtil::UrlEncode(accessToken) +
+                "&openid=" + AppCommentUtil::UrlEncode(openid),
+            kTagWxUserInfo, true, ofThisWxLogin());
+}
+
+void PubHttpRequestUtil::bindWxUser(WxUserInfo info) {
+    const Shared s{};
+    RequestPairs b;
+    b.add("userid", s.userid, true)
+        .add("app", APP_NUMBER, true)
+        .add("uuid", s.uuid, true)
+        .add("type", s.type, true)
+        .add("wx_openid", info.openid, true)
+        .add("wx_nickname", info.nickname)
+        .add("wx_avatarurl", info.headimgurl)
+        .add("wx_gender", info.sex)
+        .add("wx_country", info.country)
+        .add("wx_province", info.province)
+        .add("wx_city", info.city)
+        .add("wx_unionid", info.unionid, true)
+        .add("check", "1")
+        .addSignature()
+        .add("androidid", s.androidid);
+    wxProfile = std::move(info);
+    sendPost(BIND_WX_USER_URL, b.text(), kTagBindWxUser, ofThisWxLogin());
+}
+
+void PubHttpRequestUtil::createWeiXinUserHeadImage(std::string url) {
+    if (url.empty()) return;
+    if (!NetInputCheck::isWebUrl(url)) {
+        engine::logWarn("WeChat head image not fetched: not an http(s) address");
+        return;
+    }
+    // Only the picture of the identity still stored is kept: a later login
+    // may have replaced it while this one was on its way.
+    sendGet(url, kTagWxHeadImage, true, [url] { return url == P::getUserWxAvatarurl(); });
+}
+
+void PubHttpRequestUtil::wxLoginFailed(const std::string& toast) {
+    PubToastUtil::showToast(toast);
+    PubWXLoginAdapter::getInstance()->managerDidRecvUserInfoResponse(kWxStatusError);
+}
+
+void PubHttpRequestUtil::wxAccessTokenDataParse(std::string body) {
+    NetAnswerParser::WxAccessToken token = NetAnswerParser::parseWxAccessToken(body);
+    if (token.access_token.empty() || token.openid.empty()) {
+        wxLoginFailed(kBindFailed);
+        return;
+    }
+    getWeiXinUserInfo(std::move(token.access_token), std::move(token.openid));
+}
+
+void PubHttpRequestUtil::wxUserInfoDataParse(std::string body) {
+    WxUserInfo info = NetAnswerParser::parseWxUserInfo(body);
+    if (info.openid.empty()) {
+        wxLoginFailed(kBindFailed);
+        return;
+    }
+    bindWxUser(std::move(info));
+}
+
+void PubHttpRequestUtil::wxUserBindDataParse(std::string body) {
+    if (!wxProfile) {
+        engine::logWarn("binding answer dropped: no WeChat binding is under way");
+        return;
+    }
+    const WxUserInfo profile = std::move(*wxProfile);
+    wxProfile.reset();
+    const NetAnswerParser::Verdict verdict = NetAnswerParser::parseVerdict(body);
+    if (verdict.code == kCodeFail) {
+        P::setUserWxOpenid("");
+        P::setUserWxNickName("");
+        P::setUserWxAvatarurl("");
+        P::setUserWxUnionid("");
+        wxLoginFailed(verdict.errMsg.empty() ? std::string(kBindFailed) : kBindFailedPrefix + verdict.errMsg);
+        return;
+    }
+    // Only a binding the backend confirms is one: an error page or an
+    // unknown answer leaves the earlier login as it was.
+    if (verdict.code != kCodeSuccess) {
+        engine::logWarn("WeChat binding not confirmed: answer code \"%s\"", verdict.code.c_str());
+        wxLoginFailed(kBindFailed);
+        return;
+    }
+    P::setUserWxOpenid(profile.openid);
+    P::setUserWxNickName(profile.nickname);
+    P::setUserWxAvatarurl(profile.headimgurl);
+    P::setUserWxUnionid(profile.unionid);
+    createWeiXinUserHeadImage(P::getUserWxAvatarurl());
+    P::setUserWxLogin(true);
+    PubToastUtil::showToast(kBindSucceeded);
+    PubWXLoginAdapter::getInstance()->managerDidRecvUserInfoResponse(kWxStatusOk);
+}
+
 // ---- Downloads
 
 void PubHttpRequestUtil::loadNetImage(std::string url, int userId, long index) {
@@ -444,6 +573,8 @@ void PubHttpRequestUtil::onHttpRequestCompleted(engine::HttpClient* /*client*/,
 }
 
 void PubHttpRequestUtil::transferFailed(const std::string& tag) {
+    // A lost binding binds nothing here: its profile is not kept for a later answer.
+    if (tag == kTagBindWxUser) wxProfile.reset();
     if (contains(tag, kTagLoadNetFile)) {
         std::vector<std::string> parts = AppCommentUtil::splitStr(tag, kTagSeparator);
         if (parts.size() == 3) tellFileLoaded(parts[1], parts[2]);
@@ -499,9 +630,13 @@ void PubHttpRequestUtil::jsonDataParse(std::string tag, const std::vector<char>&
             friendGoldCoinRecordDataParse(std::move(text));
             break;
         case Route::WxAccessToken:
+            wxAccessTokenDataParse(text);
+            break;
         case Route::WxUserInfo:
+            wxUserInfoDataParse(text);
+            break;
         case Route::WxBind:
-            // The WeChat binding chain reads these answers.
+            wxUserBindDataParse(text);
             break;
         case Route::WxHeadImage:
         case Route::NetImage:
@@ -527,9 +662,9 @@ void PubHttpRequestUtil::coinEventAnswered(std::string text) {
 void PubHttpRequestUtil::storeHeadImage(const std::string& tag, const std::vector<char>& body) {
     auto* files = engine::FileUtils::getInstance();
     if (tag == kTagWxHeadImage) {
-        // The WeChat login adapter hears of the stored picture from the binding chain.
         if (!files->writeDataToFile(body, files->getWritablePath() + USER_HEAD_IMAGE_FILE))
             engine::logWarn("could not store %s", USER_HEAD_IMAGE_FILE.c_str());
+        PubWXLoginAdapter::getInstance()->managerDidRecvUserImageResponse();
         return;
     }
     std::vector<std::string> parts = AppCommentUtil::splitStr(tag, kTagSeparator);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,16 @@ public:
     void saveInvitation(std::string code);
     void saveUserFeedBack(std::string title, std::string context);
 
+    // The WeChat login: access token, profile, then the binding to the game
+    // account, each started by the answer before; the adapter hears how it
+    // ended. A login started while one runs takes its place: what the earlier
+    // one still brings is dropped.
+    void getWeiXinAccessToken(std::string code);
+    void getWeiXinUserInfo(std::string accessToken, std::string openid);
+    void bindWxUser(WxUserInfo info);
+    // The player's head image, stored as "user_head_image.jpg" in the writable folder.
+    void createWeiXinUserHeadImage(std::string url);
+
     // A friend's head image, stored as userId + ".jpg" in the writable folder.
     void loadNetImage(std::string url, int userId, long index);
     // A quiz picture or song, stored as folder + file under the writable folder.
@@ -68,15 +80,23 @@ public:
     void friendIncomeDataParse(std::string body);
     void friendRecordDataParse(std::string body);
     void friendGoldCoinRecordDataParse(std::string body);
+    void wxAccessTokenDataParse(std::string body);
+    void wxUserInfoDataParse(std::string body);
+    void wxUserBindDataParse(std::string body);
 
 private:
     PubHttpRequestUtil() = default;
     PubHttpRequestUtil(const PubHttpRequestUtil&) = delete;
     PubHttpRequestUtil& operator=(const PubHttpRequestUtil&) = delete;
 
-    void sendGet(const std::string& url, const std::string& tag, bool immediate);
-    void sendPost(const std::string& url, const std::string& body, const std::string& tag);
-    void send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate);
+    // wanted, when given, is asked as the answer arrives: false drops it unseen.
+    using StillWanted = std::function<bool()>;
+    void sendGet(const std::string& url, const std::string& tag, bool immediate, StillWanted wanted = {});
+    void sendPost(const std::string& url, const std::string& body, const std::string& tag,
+                  StillWanted wanted = {});
+    void send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate, StillWanted wanted);
+    StillWanted ofThisWxLogin() const;
+    void wxLoginFailed(const std::string& toast);
 
     void transferFailed(const std::string& tag);
     void storeHeadImage(const std::string& tag, const std::vector<char>& body);
@@ -86,4 +106,8 @@ private:
 
     PubHttpRequestUtilDelegate* delegate = nullptr;
     PubHttpRequestUtilDelegate* fileLoadDelegate = nullptr;
+    // The WeChat login under way, counted so that a later one can take its place.
+    unsigned wxLogin = 0;
+    // The profile of the login whose binding is under way; stored only once the binding succeeds.
+    std::optional<WxUserInfo> wxProfile;
 };

@@ -77,7 +77,7 @@ protected:
         AppConstants::compose(development);
     }
     const AppConstants::Deployment development = {"127.0.0.1",
-                                                  "127.0.0.1",
+                                                  "127.0.0.1:8443",
                                                   "http://127.0.0.1:8093/zqfz_store.html",
                                                   "wx0123456789abcdef",
                                                   "fedcba9876543210fedcba9876543210",
@@ -134,9 +134,9 @@ TEST_F(AppConstantsTest, DevelopmentValuesStandUntilTheSettingsAreLoaded) {
         {"SAVE_FEEDBACK_URL", "http://127.0.0.1:6001/mervabase/saveFeedBack/"},
         {"BIND_WX_USER_URL", "http://127.0.0.1:6001/mervabase/bindWxUser/"},
         {"WX_ACCESS_TOKEN_URL",
-         "https://127.0.0.1/sns/oauth2/access_token?appid=wx0123456789abcdef"
+         "https://127.0.0.1:8443/sns/oauth2/access_token?appid=wx0123456789abcdef"
          "&secret=fedcba9876543210fedcba9876543210&grant_type=authorization_code"},
-        {"WX_USER_INFO_URL", "https://127.0.0.1/sns/userinfo"},
+        {"WX_USER_INFO_URL", "https://127.0.0.1:8443/sns/userinfo"},
     };
     auto actual = snapshot();
     ASSERT_EQ(actual.size(), expected.size());

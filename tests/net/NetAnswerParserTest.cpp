@@ -325,3 +325,37 @@ TEST(NetAnswerParser, BaseDataTakesOnlyNonEmptyLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetAnswerParser, WeChatProfileFillsEveryFieldByTheSameRules) {
+    const WxUserInfo u = Parser::parseWxUserInfo(
+        R"({"openid":"o1","openid":"o2","nickname":"小\u0000明","sex":2,"language":"zh_CN","city":"深圳",)"
+        R"("province":"广东","country":"中国","headimgurl":"https://h/1","privilege":["p"],"unionid":"u1"})");
+    EXPECT_EQ(u.openid, "o1");
+    EXPECT_EQ(u.nickname, "小");
+    EXPECT_EQ(u.sex, 2);
+    EXPECT_EQ(u.language, "zh_CN");
+    EXPECT_EQ(u.city, "深圳");
+    EXPECT_EQ(u.province, "广东");
+    EXPECT_EQ(u.country, "中国");
+    EXPECT_EQ(u.headimgurl, "https://h/1");
+    EXPECT_EQ(u.unionid, "u1");
+    for (const char* notInt : kNotInts) {
+        SCOPED_TRACE(notInt);
+        EXPECT_EQ(Parser::parseWxUserInfo(std::string(R"({"sex":)") + notInt + "}").sex, 0);
+    }
+    EXPECT_EQ(Parser::parseWxUserInfo(R"({"openid":7,"unionid":null})").openid, "");
+
+    const NetAnswerParser::WxAccessToken t =
+        Parser::parseWxAccessToken(R"({"openid":"o","access_token":"a"})");
+    EXPECT_EQ(t.access_token, "a");
+    EXPECT_EQ(t.openid, "o");
+    for (const char* text : {"", "not json", "[]", R"({"access_token":1,"openid":["o"]})"}) {
+        SCOPED_TRACE(text);
+        const NetAnswerParser::WxAccessToken none = Parser::parseWxAccessToken(text);
+        EXPECT_EQ(none.access_token + none.openid, "");
+    }
+}
+
+}  // namespace

@@ -25,10 +25,19 @@ void FakeHost::provide(const std::string& className, const std::string& method,
                                    for (auto& a : args) {
                                        call.args.push_back(a.isBool ? (a.flag ? "true" : "false") : a.text);
                                    }
-                                   std::lock_guard<std::mutex> lock(mutex_);
-                                   calls_.push_back(std::move(call));
-                                   auto it = returns_.find(key);
-                                   return it == returns_.end() ? std::string() : it->second;
+                                   std::function<void(const Call&)> action;
+                                   std::string result;
+                                   {
+                                       std::lock_guard<std::mutex> lock(mutex_);
+                                       calls_.push_back(call);
+                                       auto it = returns_.find(key);
+                                       if (it != returns_.end()) result = it->second;
+                                       auto a = actions_.find(std::get<1>(key));
+                                       if (a != actions_.end()) action = a->second;
+                                   }
+                                   // Outside the lock: the action may call the host again.
+                                   if (action) action(call);
+                                   return result;
                                });
 }
 
@@ -46,6 +55,11 @@ void FakeHost::withdraw(const std::string& className, const std::string& method,
     std::lock_guard<std::mutex> lock(mutex_);
     provided_.erase(std::remove(provided_.begin(), provided_.end(), Key{className, method, signature}),
                     provided_.end());
+}
+
+void FakeHost::onCall(const std::string& method, std::function<void(const Call&)> action) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    actions_[method] = std::move(action);
 }
 
 std::vector<FakeHost::Call> FakeHost::calls() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -11,7 +12,8 @@ namespace testsupport {
 // A stand-in for the host application: the methods it is told to provide
 // are registered on the engine's host bridge, every call to them is
 // recorded, and text methods return scripted values. Unregisters what it
-// registered when it goes.
+// registered when it goes. A method can be given an action, so that the
+// host calls the library's entry points back as a phone's host would.
 class FakeHost {
 public:
     struct Call {
@@ -31,6 +33,8 @@ public:
     // Provides a "()Ljava/lang/String;" method answering value.
     void returns(const std::string& className, const std::string& method, const std::string& value);
     void withdraw(const std::string& className, const std::string& method, const std::string& signature);
+    // Runs after each recorded call of the method (of any class and signature), on the calling thread.
+    void onCall(const std::string& method, std::function<void(const Call&)> action);
 
     std::vector<Call> calls() const;
     std::vector<Call> callsTo(const std::string& method) const;
@@ -42,6 +46,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
     std::map<Key, std::string> returns_;
+    std::map<std::string, std::function<void(const Call&)>> actions_;
     std::vector<Key> provided_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,11 +32,17 @@ public:
     bool start() {
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return false;
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        thread_ = std::thread([this] {
+            server_->listen_after_bind();
+            listenEnded_ = true;
+        });
         return true;
     }
     void stop() {
         if (thread_.joinable()) {
+            // A stop before the thread has begun listening would be lost, and
+            // the thread would wait in accept for ever.
+            while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
             server_->stop();
             thread_.join();
         }
@@ -50,6 +57,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::string scheme_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_{false};
     int port_ = 0;
 };
 
