@@ -1,8 +1,5 @@
 #include "core/AppConfigParamUtil.h"
 
-#include <climits>
-#include <cstdlib>
-
 #include "app/AppConstants.h"
 #include "core/AppCommentUtil.h"
 #include "core/PubUserDefaultUtil.h"
@@ -15,7 +12,6 @@ const int kAppWideType = 3;
 const int kDefaultMaxVideoCount = 50;
 const int kDefaultMaxDoubleCoinNum = 10;
 const int kDefaultRewardvideoMod = 3;
-
 
 }  // namespace
 
