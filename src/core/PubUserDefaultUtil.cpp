@@ -110,7 +110,6 @@ void PubUserDefaultUtil::init() {
     }
     writeBool(kHaveShowAgreeWin, false);
     writeInt(kMainScrollViewContentOffset, 0);
-    store()->flush();
 }
 
 int PubUserDefaultUtil::getUserJLLevelID() {
