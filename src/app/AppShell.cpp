@@ -5,11 +5,7 @@
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-
-#if __has_include("hub/GameWelcome.h")
 #include "hub/GameWelcome.h"
-#define ZQFZ_HAVE_WELCOME 1
-#endif
 
 namespace {
 
@@ -20,13 +16,7 @@ AppShell::SceneFactory& firstSceneFactory() {
 
 engine::Scene* createFirstScene() {
     if (firstSceneFactory()) return firstSceneFactory()();
-#ifdef ZQFZ_HAVE_WELCOME
     return GameWelcome::createScene();
-#else
-    // The welcome scene belongs to the start flow; until it is built the
-    // game starts on an empty scene.
-    return engine::Scene::create();
-#endif
 }
 
 }  // namespace

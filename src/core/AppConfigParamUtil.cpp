@@ -1,8 +1,5 @@
 #include "core/AppConfigParamUtil.h"
 
-#include <climits>
-#include <cstdlib>
-
 #include "app/AppConstants.h"
 #include "core/AppCommentUtil.h"
 #include "core/PubUserDefaultUtil.h"
@@ -15,7 +12,6 @@ const int kAppWideType = 3;
 const int kDefaultMaxVideoCount = 50;
 const int kDefaultMaxDoubleCoinNum = 10;
 const int kDefaultRewardvideoMod = 3;
-
 
 }  // namespace
 
@@ -40,10 +36,14 @@ std::string AppConfigParamUtil::getValueFromConfig(const std::string& key) {
     return AppCommentUtil::getConfigParamWithKey(key, info.config_params);
 }
 
-int AppConfigParamUtil::numberOr(const std::string& key, int fallback) {
+std::optional<int> AppConfigParamUtil::numberAt(const std::string& key) {
     std::string value = getValueFromConfig(key);
-    if (value.empty() || !AppCommentUtil::isNumber(value)) return fallback;
+    if (value.empty() || !AppCommentUtil::isNumber(value)) return std::nullopt;
     return AppCommentUtil::leadingInt(value);
+}
+
+int AppConfigParamUtil::numberOr(const std::string& key, int fallback) {
+    return numberAt(key).value_or(fallback);
 }
 
 bool AppConfigParamUtil::isOpenCash() {
@@ -52,12 +52,12 @@ bool AppConfigParamUtil::isOpenCash() {
 
 bool AppConfigParamUtil::isOpenCashBtn() {
     if (!isOpenCash()) return false;
-    std::string timer = getValueFromConfig("open_cash_timer");
-    if (timer.empty() || !AppCommentUtil::isNumber(timer)) return false;
+    const std::optional<int> timer = numberAt("open_cash_timer");
+    if (!timer) return false;
     const int64_t now = PubUserDefaultUtil::getCurrentTime();
     const int64_t start = PubUserDefaultUtil::getUserStartTime();
     const int64_t elapsed = start >= 1 && now > start ? (now - start) / 1000 : 0;
-    return elapsed > static_cast<int64_t>(AppCommentUtil::leadingInt(timer));
+    return elapsed > static_cast<int64_t>(*timer);
 }
 
 bool AppConfigParamUtil::isOpenSpendCoin() {

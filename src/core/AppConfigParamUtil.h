@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "data/ConfigRecords.h"
@@ -51,6 +52,8 @@ private:
     AppConfigParamUtil& operator=(const AppConfigParamUtil&) = delete;
 
     bool isOn(const std::string& key) { return getValueFromConfig(key) == "1"; }
+    // The key's value when it reads as a number.
+    std::optional<int> numberAt(const std::string& key);
     int numberOr(const std::string& key, int fallback);
     bool isNetworkTurn(const std::string& switchKey, const std::string& slotKey);
 

@@ -1,5 +1,8 @@
 #include "core/PubUserDefaultUtil.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/AppCommentUtil.h"
 #include "core/HostActivityBridge.h"
 #include "engine/platform/UserDefault.h"
@@ -75,8 +78,11 @@ void writeString(const std::string& key, const std::string& value) {
     store()->setStringForKey(key, value);
     store()->flush();
 }
+// Held to the stored int range: a balance near its end must not wrap round to the other.
 void addInt(const std::string& key, int delta) {
-    writeInt(key, readInt(key) + delta);
+    const int64_t sum = static_cast<int64_t>(readInt(key)) + delta;
+    writeInt(key, static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max())));
 }
 
 std::string witchVideoCountKey() {
@@ -104,7 +110,6 @@ void PubUserDefaultUtil::init() {
     }
     writeBool(kHaveShowAgreeWin, false);
     writeInt(kMainScrollViewContentOffset, 0);
-    store()->flush();
 }
 
 int PubUserDefaultUtil::getUserJLLevelID() {

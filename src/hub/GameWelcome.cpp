@@ -1,7 +1,5 @@
 #include "hub/GameWelcome.h"
 
-#include <new>
-
 #include "core/AppSoundUtil.h"
 #include "core/PubUserDefaultUtil.h"
 #include "data/PubDBUtil.h"

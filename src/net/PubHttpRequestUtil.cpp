@@ -1,7 +1,6 @@
 #include "net/PubHttpRequestUtil.h"
 
 #include <climits>
-#include <cstdlib>
 
 #include "app/AppConstants.h"
 #include "core/AppCommentUtil.h"
@@ -145,7 +144,6 @@ std::string deviceInfoPairs() {
     }
     return info[0] == '&' ? info : "&" + info;
 }
-
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "core/HostActivityBridge.h"
 #include "core/PubUserDefaultUtil.h"
@@ -233,6 +234,20 @@ TEST_F(PubUserDefaultUtilTest, AddersApplyNoBound) {
     EXPECT_EQ(P::getUserGoldCoin(), -100);
     P::addUserCaiFilterNum(-1);
     EXPECT_EQ(P::getUserCaiFilterNum(), -1);
+}
+
+TEST_F(PubUserDefaultUtilTest, AddersStopAtTheEndsOfTheStoredRange) {
+    const int top = std::numeric_limits<int>::max();
+    const int bottom = std::numeric_limits<int>::min();
+    P::setUserGoldCoin(top - 10);
+    P::addUserGoldCoin(100);
+    EXPECT_EQ(P::getUserGoldCoin(), top);
+    P::setUserGoldCoin(bottom + 10);
+    P::addUserGoldCoin(-100);
+    EXPECT_EQ(P::getUserGoldCoin(), bottom);
+    P::addUserAnswerNum(top);
+    P::addUserAnswerNum(top);
+    EXPECT_EQ(P::getUserAnswerNum(), top);
 }
 
 TEST_F(PubUserDefaultUtilTest, VideoCountIsKeptPerLocalDay) {

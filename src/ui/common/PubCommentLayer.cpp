@@ -1,7 +1,5 @@
 #include "ui/common/PubCommentLayer.h"
 
-#include <new>
-
 #include "app/AppConstants.h"
 #include "core/AppSoundUtil.h"
 #include "engine/base/Director.h"

@@ -1,7 +1,5 @@
 #include "ui/common/PubPopWinLayer.h"
 
-#include <new>
-
 #include "core/AppSoundUtil.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
