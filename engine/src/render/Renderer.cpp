@@ -373,14 +373,8 @@ void Renderer::pushClip(const Rect& worldRect) {
     int right = static_cast<int>(std::lround(b.x));
     int bottom = static_cast<int>(std::lround(b.y));
     int left = r.x, top = r.y;
-    int limitL = 0, limitT = 0, limitR = pixelWidth_, limitB = pixelHeight_;
-    if (!clips_.empty()) {
-        const PixelRect& c = clips_.back();
-        limitL = c.x;
-        limitT = c.y;
-        limitR = c.x + c.w;
-        limitB = c.y + c.h;
-    }
+    int limitL, limitT, limitR, limitB;
+    currentClip(limitL, limitT, limitR, limitB);
     left = std::max(left, limitL);
     top = std::max(top, limitT);
     right = std::min(right, limitR);
@@ -444,16 +438,9 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
     int w = static_cast<int>(std::lround(br.x)) - left;
     int h = static_cast<int>(std::lround(br.y)) - top;
     if (w <= 0 || h <= 0) return;
-    {
-        int cl = 0, ct = 0, cr = pixelWidth_, cb = pixelHeight_;
-        if (!clips_.empty()) {
-            cl = clips_.back().x;
-            ct = clips_.back().y;
-            cr = cl + clips_.back().w;
-            cb = ct + clips_.back().h;
-        }
-        if (left >= cr || top >= cb || left + w <= cl || top + h <= ct) return;
-    }
+    int cl, ct, cr, cb;
+    currentClip(cl, ct, cr, cb);
+    if (left >= cr || top >= cb || left + w <= cl || top + h <= ct) return;
 
     SDL_Rect src;
     src.x = std::clamp(static_cast<int>(std::lround(sourcePixels.origin.x)), 0, texture->getPixelsWide());
@@ -488,13 +475,6 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
         syncTarget();
         SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
         if (!s) return;
-        int cl = 0, ct = 0, cr = pixelWidth_, cb = pixelHeight_;
-        if (!clips_.empty()) {
-            cl = clips_.back().x;
-            ct = clips_.back().y;
-            cr = cl + clips_.back().w;
-            cb = ct + clips_.back().h;
-        }
         const float cr_ = color.r / 255.0f, cg_ = color.g / 255.0f, cb_ = color.b / 255.0f,
                     ca_ = opacity / 255.0f;
         for (int y = std::max(top, ct); y < std::min(top + h, cb); ++y) {
@@ -646,10 +626,6 @@ void Renderer::drawPolyline(const AffineTransform& world, const std::vector<Vec2
     SDL_RenderDrawLinesF(sdl_, px.data(), static_cast<int>(px.size()));
     queued_ = true;
 }
-
-}  // namespace engine
-
-namespace engine {
 
 void Renderer::flushQueued() {
     if (queued_) {
