@@ -119,7 +119,18 @@ uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-bool replaceFile(const std::string& tmp, const std::string& path) {
+// Writes through a temporary file so a failed save leaves the old picture whole.
+// Takes the surface.
+template <typename Save>
+bool saveSurface(SDL_Surface* s, const std::string& path, Save save) {
+    const std::string tmp = path + ".tmp";
+    const bool ok = save(s, tmp.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) {
+        logWarn("could not write %s: %s", path.c_str(), SDL_GetError());
+        std::remove(tmp.c_str());
+        return false;
+    }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
         logWarn("could not replace %s", path.c_str());
@@ -330,15 +341,8 @@ SDL_Surface* Renderer::readPixels() {
 bool Renderer::savePNG(const std::string& path) {
     SDL_Surface* s = readPixels();
     if (!s) return false;
-    const std::string tmp = path + ".tmp";
-    const bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
-    SDL_FreeSurface(s);
-    if (!ok) {
-        logWarn("could not write %s: %s", path.c_str(), SDL_GetError());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return replaceFile(tmp, path);
+    return saveSurface(s, path,
+                       [](SDL_Surface* surface, const char* file) { return IMG_SavePNG(surface, file); });
 }
 
 bool Renderer::saveJPEG(const std::string& path, int quality) {
@@ -347,15 +351,9 @@ bool Renderer::saveJPEG(const std::string& path, int quality) {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(s);
     if (!rgb) return false;
-    const std::string tmp = path + ".tmp";
-    const bool ok = IMG_SaveJPG(rgb, tmp.c_str(), quality) == 0;
-    SDL_FreeSurface(rgb);
-    if (!ok) {
-        logWarn("could not write %s: %s", path.c_str(), SDL_GetError());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return replaceFile(tmp, path);
+    return saveSurface(rgb, path, [quality](SDL_Surface* surface, const char* file) {
+        return IMG_SaveJPG(surface, file, quality);
+    });
 }
 
 Vec2 Renderer::worldToPixel(const Vec2& world) const {
