@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -15,7 +16,7 @@ LogSink& sink() {
     static LogSink s;
     return s;
 }
-LogLevel g_minLevel = LogLevel::Info;
+std::atomic<LogLevel> g_minLevel{LogLevel::Info};  // read by worker threads
 
 void emit(LogLevel level, const char* format, va_list args) {
     if (level < g_minLevel) return;
@@ -44,19 +45,33 @@ void setLogSink(LogSink s) {
     sink() = std::move(s);
 }
 
-void setMinLogLevel(LogLevel level) { g_minLevel = level; }
-LogLevel minLogLevel() { return g_minLevel; }
+void setMinLogLevel(LogLevel level) {
+    g_minLevel = level;
+}
+LogLevel minLogLevel() {
+    return g_minLevel;
+}
 
-#define ENGINE_LOG_AT(level)           \
-    va_list args;                      \
-    va_start(args, format);            \
-    emit(level, format, args);         \
+#define ENGINE_LOG_AT(level)   \
+    va_list args;              \
+    va_start(args, format);    \
+    emit(level, format, args); \
     va_end(args)
 
-void log(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Info); }
-void logDebug(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Debug); }
-void logWarn(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Warn); }
-void logError(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Error); }
-void logAt(LogLevel level, const char* format, ...) { ENGINE_LOG_AT(level); }
+void log(const char* format, ...) {
+    ENGINE_LOG_AT(LogLevel::Info);
+}
+void logDebug(const char* format, ...) {
+    ENGINE_LOG_AT(LogLevel::Debug);
+}
+void logWarn(const char* format, ...) {
+    ENGINE_LOG_AT(LogLevel::Warn);
+}
+void logError(const char* format, ...) {
+    ENGINE_LOG_AT(LogLevel::Error);
+}
+void logAt(LogLevel level, const char* format, ...) {
+    ENGINE_LOG_AT(level);
+}
 
 }  // namespace engine

@@ -18,16 +18,21 @@ Queue& queue() {
     return q;
 }
 
-std::thread::id& mainId() {
-    static std::thread::id id = std::this_thread::get_id();
+// Re-marked on the main thread while workers ask from theirs.
+std::atomic<std::thread::id>& mainId() {
+    static std::atomic<std::thread::id> id{std::this_thread::get_id()};
     return id;
 }
 
 }  // namespace
 
-void markMainThread() { mainId() = std::this_thread::get_id(); }
+void markMainThread() {
+    mainId().store(std::this_thread::get_id());
+}
 
-bool isMainThread() { return std::this_thread::get_id() == mainId(); }
+bool isMainThread() {
+    return std::this_thread::get_id() == mainId().load();
+}
 
 void runOnMainThread(std::function<void()> fn) {
     if (!fn) return;

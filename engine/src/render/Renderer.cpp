@@ -119,7 +119,18 @@ uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-bool replaceFile(const std::string& tmp, const std::string& path) {
+// Writes through a temporary file so a failed save leaves the old picture whole.
+// Takes the surface.
+template <typename Save>
+bool saveSurface(SDL_Surface* s, const std::string& path, Save save) {
+    const std::string tmp = path + ".tmp";
+    const bool ok = save(s, tmp.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) {
+        logWarn("could not write %s: %s", path.c_str(), SDL_GetError());
+        std::remove(tmp.c_str());
+        return false;
+    }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
         logWarn("could not replace %s", path.c_str());
@@ -330,15 +341,8 @@ SDL_Surface* Renderer::readPixels() {
 bool Renderer::savePNG(const std::string& path) {
     SDL_Surface* s = readPixels();
     if (!s) return false;
-    const std::string tmp = path + ".tmp";
-    const bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
-    SDL_FreeSurface(s);
-    if (!ok) {
-        logWarn("could not write %s: %s", path.c_str(), SDL_GetError());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return replaceFile(tmp, path);
+    return saveSurface(s, path,
+                       [](SDL_Surface* surface, const char* file) { return IMG_SavePNG(surface, file); });
 }
 
 bool Renderer::saveJPEG(const std::string& path, int quality) {
@@ -347,15 +351,9 @@ bool Renderer::saveJPEG(const std::string& path, int quality) {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(s);
     if (!rgb) return false;
-    const std::string tmp = path + ".tmp";
-    const bool ok = IMG_SaveJPG(rgb, tmp.c_str(), quality) == 0;
-    SDL_FreeSurface(rgb);
-    if (!ok) {
-        logWarn("could not write %s: %s", path.c_str(), SDL_GetError());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return replaceFile(tmp, path);
+    return saveSurface(rgb, path, [quality](SDL_Surface* surface, const char* file) {
+        return IMG_SaveJPG(surface, file, quality);
+    });
 }
 
 Vec2 Renderer::worldToPixel(const Vec2& world) const {
@@ -373,14 +371,8 @@ void Renderer::pushClip(const Rect& worldRect) {
     int right = static_cast<int>(std::lround(b.x));
     int bottom = static_cast<int>(std::lround(b.y));
     int left = r.x, top = r.y;
-    int limitL = 0, limitT = 0, limitR = pixelWidth_, limitB = pixelHeight_;
-    if (!clips_.empty()) {
-        const PixelRect& c = clips_.back();
-        limitL = c.x;
-        limitT = c.y;
-        limitR = c.x + c.w;
-        limitB = c.y + c.h;
-    }
+    int limitL, limitT, limitR, limitB;
+    currentClip(limitL, limitT, limitR, limitB);
     left = std::max(left, limitL);
     top = std::max(top, limitT);
     right = std::min(right, limitR);
@@ -444,16 +436,9 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
     int w = static_cast<int>(std::lround(br.x)) - left;
     int h = static_cast<int>(std::lround(br.y)) - top;
     if (w <= 0 || h <= 0) return;
-    {
-        int cl = 0, ct = 0, cr = pixelWidth_, cb = pixelHeight_;
-        if (!clips_.empty()) {
-            cl = clips_.back().x;
-            ct = clips_.back().y;
-            cr = cl + clips_.back().w;
-            cb = ct + clips_.back().h;
-        }
-        if (left >= cr || top >= cb || left + w <= cl || top + h <= ct) return;
-    }
+    int cl, ct, cr, cb;
+    currentClip(cl, ct, cr, cb);
+    if (left >= cr || top >= cb || left + w <= cl || top + h <= ct) return;
 
     SDL_Rect src;
     src.x = std::clamp(static_cast<int>(std::lround(sourcePixels.origin.x)), 0, texture->getPixelsWide());
@@ -488,13 +473,6 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
         syncTarget();
         SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
         if (!s) return;
-        int cl = 0, ct = 0, cr = pixelWidth_, cb = pixelHeight_;
-        if (!clips_.empty()) {
-            cl = clips_.back().x;
-            ct = clips_.back().y;
-            cr = cl + clips_.back().w;
-            cb = ct + clips_.back().h;
-        }
         const float cr_ = color.r / 255.0f, cg_ = color.g / 255.0f, cb_ = color.b / 255.0f,
                     ca_ = opacity / 255.0f;
         for (int y = std::max(top, ct); y < std::min(top + h, cb); ++y) {
@@ -646,10 +624,6 @@ void Renderer::drawPolyline(const AffineTransform& world, const std::vector<Vec2
     SDL_RenderDrawLinesF(sdl_, px.data(), static_cast<int>(px.size()));
     queued_ = true;
 }
-
-}  // namespace engine
-
-namespace engine {
 
 void Renderer::flushQueued() {
     if (queued_) {

@@ -1,7 +1,5 @@
 #include "engine/ui/Control.h"
 
-#include "engine/base/Director.h"
-#include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
 #include "engine/touch/Touch.h"
 #include "engine/ui/ScrollView.h"
@@ -12,12 +10,7 @@ Control::Control() {
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
 }
 
-Control::~Control() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-    }
-}
+Control::~Control() = default;
 
 bool Control::init() {
     if (!Layer::init()) return false;
@@ -78,23 +71,16 @@ bool Control::isTouchInside(Touch* touch) const {
 
 void Control::onEnter() {
     Layer::onEnter();
-    if (listener_) return;
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->retain();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    listener_->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    listener_->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    listener_->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    EventListenerTouchOneByOne* listener = touch_.attach(this);
+    if (!listener) return;
+    listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
 }
 
 void Control::onExit() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    touch_.detach();
     tracking_ = false;
     Layer::onExit();
 }

@@ -2,7 +2,6 @@
 
 #include "NewInit.h"
 #include "engine/base/Director.h"
-#include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
 #include "engine/touch/Touch.h"
 #include "engine/ui/MenuItem.h"
@@ -23,10 +22,6 @@ Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
 }
 
 Menu::~Menu() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-    }
     if (selected_) selected_->release();
 }
 
@@ -43,23 +38,16 @@ void Menu::addItem(MenuItem* item) {
 
 void Menu::onEnter() {
     Layer::onEnter();
-    if (listener_) return;
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->retain();  // ours even if a cleanup unregisters it first
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    listener_->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    listener_->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    listener_->onTouchCancelled = [this](Touch*, Event*) { onTouchCancelled(); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    EventListenerTouchOneByOne* listener = touch_.attach(this);
+    if (!listener) return;
+    listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](Touch*, Event*) { onTouchCancelled(); };
 }
 
 void Menu::onExit() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    touch_.detach();
     onTouchCancelled();
     Layer::onExit();
 }

@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "NewInit.h"
-#include "engine/base/Director.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Renderer.h"
-#include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
 #include "engine/touch/Touch.h"
 #include "engine/ui/Label.h"
@@ -18,12 +16,7 @@ RichText::RichText() {
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
 }
 
-RichText::~RichText() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-    }
-}
+RichText::~RichText() = default;
 
 RichText* RichText::create() {
     return ENGINE_NEW_INIT(RichText);
@@ -167,29 +160,22 @@ std::string RichText::getLinkAt(const Vec2& world) const {
 
 void RichText::onEnter() {
     Node::onEnter();
-    if (listener_) return;
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->retain();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t, Event*) {
+    EventListenerTouchOneByOne* listener = touch_.attach(this);
+    if (!listener) return;
+    listener->onTouchBegan = [this](Touch* t, Event*) {
         pressedUrl_ = getLinkAt(t->getLocation());
         return !pressedUrl_.empty();
     };
-    listener_->onTouchEnded = [this](Touch* t, Event*) {
+    listener->onTouchEnded = [this](Touch* t, Event*) {
         const std::string url = getLinkAt(t->getLocation());
         if (!url.empty() && url == pressedUrl_) UrlOpener::openURL(url);
         pressedUrl_.clear();
     };
-    listener_->onTouchCancelled = [this](Touch*, Event*) { pressedUrl_.clear(); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    listener->onTouchCancelled = [this](Touch*, Event*) { pressedUrl_.clear(); };
 }
 
 void RichText::onExit() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    touch_.detach();
     Node::onExit();
 }
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/render/Renderer.h"
-#include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
 #include "engine/touch/Touch.h"
 
@@ -18,12 +16,7 @@ constexpr float kDragThreshold = 8;
 
 ScrollView::ScrollView() = default;
 
-ScrollView::~ScrollView() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-    }
-}
+ScrollView::~ScrollView() = default;
 
 ScrollView* ScrollView::create() {
     return create(Size(200, 200));
@@ -122,23 +115,16 @@ bool ScrollView::isInsideAncestorViews(const Node* node, const Vec2& world) {
 
 void ScrollView::onEnter() {
     Layer::onEnter();
-    if (listener_) return;
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->retain();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    listener_->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    listener_->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    listener_->onTouchCancelled = [this](Touch* t, Event*) { onTouchEnded(t); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    EventListenerTouchOneByOne* listener = touch_.attach(this);
+    if (!listener) return;
+    listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchEnded(t); };
 }
 
 void ScrollView::onExit() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    touch_.detach();
     tracking_ = dragging_ = false;
     Layer::onExit();
 }

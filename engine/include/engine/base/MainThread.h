@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// The thread that runs frames. The first call to markMainThread() (the
-// director does it when it starts, tests at set-up) decides it; until then
+// The thread that runs frames: the last to call markMainThread() (the
+// director does it when it starts or resumes, tests at set-up); until then
 // the thread that first touches this module counts as main.
 void markMainThread();
 bool isMainThread();

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/scene/Layer.h"
+#include "engine/touch/NodeTouchListener.h"
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
 class Touch;
 
 // Touch phases a control reports; handlers register for a mask of them.
@@ -79,7 +79,7 @@ private:
         Handler handler;
     };
     std::vector<Entry> handlers_;
-    EventListenerTouchOneByOne* listener_ = nullptr;
+    NodeTouchListener touch_;
     bool enabled_ = true;
     bool highlighted_ = false;
     bool selected_ = false;

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "engine/scene/Layer.h"
+#include "engine/touch/NodeTouchListener.h"
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
 class MenuItem;
 class Touch;
 
@@ -43,7 +43,7 @@ private:
     void onTouchEnded(Touch* touch);
     void onTouchCancelled();
 
-    EventListenerTouchOneByOne* listener_ = nullptr;
+    NodeTouchListener touch_;
     MenuItem* selected_ = nullptr;
     bool tracking_ = false;
     bool enabled_ = true;

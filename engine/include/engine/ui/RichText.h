@@ -5,10 +5,10 @@
 
 #include "engine/base/Color.h"
 #include "engine/scene/Node.h"
+#include "engine/touch/NodeTouchListener.h"
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
 class Label;
 
 // One paragraph of runs: text runs in their own size and colour and link
@@ -73,7 +73,7 @@ private:
     float verticalSpace_ = 0;
     float lineHeight_ = 0;
     int lineCount_ = 0;
-    EventListenerTouchOneByOne* listener_ = nullptr;
+    NodeTouchListener touch_;
     std::string pressedUrl_;
 };
 

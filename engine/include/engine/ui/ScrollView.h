@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/touch/NodeTouchListener.h"
 #include "engine/ui/ScrollViewDelegate.h"
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
 class Touch;
 
 // A window of `viewSize` onto a container node that is moved by dragging.
@@ -84,7 +84,7 @@ private:
     bool touchEnabled_ = true;
     bool dragging_ = false;
     bool tracking_ = false;
-    EventListenerTouchOneByOne* listener_ = nullptr;
+    NodeTouchListener touch_;
 };
 
 }  // namespace engine
