@@ -21,10 +21,19 @@ constexpr int kListLimit = 100;
 // desktop's clock is whatever it is.
 constexpr int64_t kClockSkewNote = 300;
 
+// Opens the answer object with the success code; the caller adds its fields.
+JsonWriter& beginSuccess(JsonWriter& json) {
+    return json.beginObject().field("code", "success").field("errMsg", "");
+}
+
+ApiAnswer answered(const JsonWriter& json) {
+    return {200, json.text(), "success"};
+}
+
 ApiAnswer success() {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "").endObject();
-    return {200, json.text(), "success"};
+    beginSuccess(json).endObject();
+    return answered(json);
 }
 
 ApiAnswer fail(const std::string& message, int status = 200) {
@@ -169,7 +178,7 @@ ApiAnswer GameApi::saveUserInfo(const FormParams& p, const Account&, const std::
     if (created) ServerLog::line("new account " + std::to_string(account.userid));
 
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("userinfo").beginObject();
     json.field("goldcoin", account.goldcoin)
         .field("systime", clock_.now())
@@ -187,7 +196,7 @@ ApiAnswer GameApi::saveUserInfo(const FormParams& p, const Account&, const std::
         .field("wxavatarurl", account.wx_avatarurl)
         .field("wxnickname", account.wx_nickname);
     json.endObject().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
 ApiAnswer GameApi::basedata(const FormParams& p, const Account&, const std::string&) {
@@ -233,8 +242,8 @@ ApiAnswer GameApi::saveGoldCoin(const FormParams& p, const Account& account, con
     Outcome outcome = store_.addCoinEvent(account.userid, event, baseData_.friendRules(), balance);
     if (!outcome.ok) return fail(outcome.errMsg);
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "").field("goldcoin", balance).endObject();
-    return {200, json.text(), "success"};
+    beginSuccess(json).field("goldcoin", balance).endObject();
+    return answered(json);
 }
 
 ApiAnswer GameApi::saveSignin(const FormParams& p, const Account& account, const std::string&) {
@@ -271,7 +280,7 @@ ApiAnswer GameApi::cancelAccount(const FormParams&, const Account& account, cons
 
 ApiAnswer GameApi::getGoldcoinRecord(const FormParams&, const Account& account, const std::string&) {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.field("totaytotalgold", store_.earnedOn(account.userid, ServerClock::day(clock_.now())));
     json.key("goldcoinlist").beginArray();
     for (const auto& e : store_.coinEvents(account.userid, kListLimit)) {
@@ -285,12 +294,12 @@ ApiAnswer GameApi::getGoldcoinRecord(const FormParams&, const Account& account, 
             .endObject();
     }
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
 ApiAnswer GameApi::getCashRecord(const FormParams&, const Account& account, const std::string&) {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("cashlist").beginArray();
     for (const auto& c : store_.cashApplications(account.userid, kListLimit)) {
         json.beginObject()
@@ -312,12 +321,12 @@ ApiAnswer GameApi::getCashRecord(const FormParams&, const Account& account, cons
             .endObject();
     }
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
 ApiAnswer GameApi::getCashNotice(const FormParams&, const Account&, const std::string&) {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("cashlist").beginArray();
     auto recent = store_.recentCashApplications(20);
     for (const auto& c : recent)
@@ -326,28 +335,26 @@ ApiAnswer GameApi::getCashNotice(const FormParams&, const Account&, const std::s
             .endObject();
     if (recent.empty()) json.beginObject().field("notice_text", "开发服务器：暂无提现公告").endObject();
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
 ApiAnswer GameApi::getFriendIncome(const FormParams&, const Account& account, const std::string&) {
     FriendIncomeTotals t = store_.friendIncome(account.userid);
     JsonWriter json;
-    json.beginObject()
-        .field("code", "success")
-        .field("errMsg", "")
+    beginSuccess(json)
         .field("totayActiveGoldCoin", t.totayActiveGoldCoin)
         .field("totayContributionGoldCoin", t.totayContributionGoldCoin)
         .field("totalActiveGoldCoin", t.totalActiveGoldCoin)
         .field("totalContributionGoldCoin", t.totalContributionGoldCoin)
         .field("friendCount", t.friendCount)
         .endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
 ApiAnswer GameApi::getFriendRecord(const FormParams& p, const Account& account, const std::string&) {
     bool notActive = p.raw("notactive") == "1";
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("friendlist").beginArray();
     for (const auto& f : store_.friends(account.userid, notActive)) {
         json.beginObject()
@@ -374,12 +381,12 @@ ApiAnswer GameApi::getFriendRecord(const FormParams& p, const Account& account, 
             .endObject();
     }
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
 ApiAnswer GameApi::getFriendGoldCoinRecord(const FormParams&, const Account& account, const std::string&) {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("friendgoldcoinlist").beginArray();
     for (const auto& e : store_.friendCoinEvents(account.userid, kListLimit)) {
         json.beginObject()
@@ -397,7 +404,7 @@ ApiAnswer GameApi::getFriendGoldCoinRecord(const FormParams&, const Account& acc
             .endObject();
     }
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
 ApiAnswer GameApi::bindWxUser(const FormParams& p, const Account& account, const std::string&) {
