@@ -33,6 +33,13 @@ FormParams queryOf(const httplib::Request& req) {
     return params;
 }
 
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return data.str();
+}
+
 void logRequest(const char* listener, const std::string& what, int status, const std::string& outcome = "") {
     // A handler that sets no status answers 200.
     std::string line = std::string(listener) + " " + what + " " + std::to_string(status < 0 ? 200 : status);
@@ -220,10 +227,7 @@ void DevServer::routeApi() {
                         std::string path;
                         if (HeadImage::validId(id) &&
                             media_->resolve("head/" + id + ".png", path) == MediaStore::Lookup::Found) {
-                            std::ifstream in(path, std::ios::binary);
-                            std::ostringstream data;
-                            data << in.rdbuf();
-                            res.set_content(data.str(), "image/png");
+                            res.set_content(fileBytes(path), "image/png");
                         } else {
                             res.set_content(HeadImage::png(id), "image/png");
                         }
@@ -235,13 +239,9 @@ void DevServer::routePictures() {
     picturesServer_->Get(R"(/pixquill/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
         std::string path;
         switch (media_->resolve(req.matches[1], path)) {
-            case MediaStore::Lookup::Found: {
-                std::ifstream in(path, std::ios::binary);
-                std::ostringstream data;
-                data << in.rdbuf();
-                res.set_content(data.str(), MediaStore::contentType(path).c_str());
+            case MediaStore::Lookup::Found:
+                res.set_content(fileBytes(path), MediaStore::contentType(path).c_str());
                 break;
-            }
             case MediaStore::Lookup::Missing:
                 res.status = 404;
                 res.set_content("not found\n", "text/plain");
