@@ -12,6 +12,7 @@
 #include "GameApi.h"
 #include "GameStore.h"
 #include "HeadImage.h"
+#include "JsonWriter.h"
 #include "MediaStore.h"
 #include "ServerLog.h"
 #include "WeChatService.h"
@@ -213,10 +214,13 @@ void DevServer::routeApi() {
             res.set_content("{\"errcode\":40003,\"errmsg\":\"user must be 1 to 32 of A-Z a-z 0-9 _ -\"}",
                             kJson);
         } else {
-            std::ostringstream body;
-            body << "{\"code\":\"" << code << "\",\"expires_in\":" << WeChatService::kCodeLifetime
-                 << ",\"user\":\"" << user << "\"}";
-            res.set_content(body.str(), kJson);
+            JsonWriter body;
+            body.beginObject()
+                .field("code", code)
+                .field("expires_in", WeChatService::kCodeLifetime)
+                .field("user", user)
+                .endObject();
+            res.set_content(body.text(), kJson);
         }
         logRequest("api", "dev/wxcode", res.status);
     });
