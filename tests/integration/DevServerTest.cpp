@@ -481,6 +481,36 @@ TEST_F(DevServerTest, RefusesRequestsWhoseSignatureDoesNotHold) {
     EXPECT_EQ(balance(p.uuid), 90);
 }
 
+TEST_F(DevServerTest, RefusesAPlayersRequestWithoutItsAccount) {
+    Player p = newPlayer("U1");
+    Player other = newPlayer("U2");
+    struct Case {
+        const char* name;
+        Player who;
+        std::string errMsg;
+    };
+    const Case cases[] = {
+        {"an unknown device", {"U-nobody", p.userid, ""}, "用户不存在，请重新进入游戏"},
+        {"another player's user id", {p.uuid, other.userid, ""}, "用户信息不匹配，请重新进入游戏"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto coins = coinEvent(c.who, 90);
+        EXPECT_EQ(str(coins, "code"), "fail");
+        EXPECT_EQ(str(coins, "errMsg"), c.errMsg);
+        auto history = read("getGoldcoinRecord", c.who);
+        EXPECT_EQ(str(history, "code"), "fail");
+        EXPECT_EQ(str(history, "errMsg"), c.errMsg);
+    }
+    EXPECT_EQ(balance(p.uuid), 0);
+    EXPECT_EQ(balance(other.uuid), 0);
+
+    // Base data goes to a device before it has an account.
+    auto base = get("basedata", {{"app", "501"}, {"version_number", "1.0.0"}, {"uuid", "U-nobody"}},
+                    {"app", "uuid", "version_number"});
+    EXPECT_EQ(str(base, "code"), "success");
+}
+
 TEST_F(DevServerTest, CashOutIsRecordedAndRefusedWithoutEnoughCoins) {
     Player p = newPlayer("U1");
     // Without a bound WeChat account nothing is paid out.

@@ -49,14 +49,6 @@ void FakeHost::returns(const std::string& className, const std::string& method, 
     provide(className, method, HostBridge::kString);
 }
 
-void FakeHost::withdraw(const std::string& className, const std::string& method,
-                        const std::string& signature) {
-    HostBridge::unregisterMethod(className, method, signature);
-    std::lock_guard<std::mutex> lock(mutex_);
-    provided_.erase(std::remove(provided_.begin(), provided_.end(), Key{className, method, signature}),
-                    provided_.end());
-}
-
 void FakeHost::onCall(const std::string& method, std::function<void(const Call&)> action) {
     std::lock_guard<std::mutex> lock(mutex_);
     actions_[method] = std::move(action);

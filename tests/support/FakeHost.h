@@ -32,7 +32,6 @@ public:
     void provide(const std::string& className, const std::string& method, const std::string& signature);
     // Provides a "()Ljava/lang/String;" method answering value.
     void returns(const std::string& className, const std::string& method, const std::string& value);
-    void withdraw(const std::string& className, const std::string& method, const std::string& signature);
     // Runs after each recorded call of the method (of any class and signature), on the calling thread.
     void onCall(const std::string& method, std::function<void(const Call&)> action);
 

@@ -12,6 +12,7 @@
 #include "GameApi.h"
 #include "GameStore.h"
 #include "HeadImage.h"
+#include "JsonWriter.h"
 #include "MediaStore.h"
 #include "ServerLog.h"
 #include "WeChatService.h"
@@ -31,6 +32,13 @@ FormParams queryOf(const httplib::Request& req) {
     size_t q = req.target.find('?');
     if (q != std::string::npos) params.parse(req.target.substr(q + 1));
     return params;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return data.str();
 }
 
 void logRequest(const char* listener, const std::string& what, int status, const std::string& outcome = "") {
@@ -206,10 +214,13 @@ void DevServer::routeApi() {
             res.set_content("{\"errcode\":40003,\"errmsg\":\"user must be 1 to 32 of A-Z a-z 0-9 _ -\"}",
                             kJson);
         } else {
-            std::ostringstream body;
-            body << "{\"code\":\"" << code << "\",\"expires_in\":" << WeChatService::kCodeLifetime
-                 << ",\"user\":\"" << user << "\"}";
-            res.set_content(body.str(), kJson);
+            JsonWriter body;
+            body.beginObject()
+                .field("code", code)
+                .field("expires_in", WeChatService::kCodeLifetime)
+                .field("user", user)
+                .endObject();
+            res.set_content(body.text(), kJson);
         }
         logRequest("api", "dev/wxcode", res.status);
     });
@@ -220,10 +231,7 @@ void DevServer::routeApi() {
                         std::string path;
                         if (HeadImage::validId(id) &&
                             media_->resolve("head/" + id + ".png", path) == MediaStore::Lookup::Found) {
-                            std::ifstream in(path, std::ios::binary);
-                            std::ostringstream data;
-                            data << in.rdbuf();
-                            res.set_content(data.str(), "image/png");
+                            res.set_content(fileBytes(path), "image/png");
                         } else {
                             res.set_content(HeadImage::png(id), "image/png");
                         }
@@ -235,13 +243,9 @@ void DevServer::routePictures() {
     picturesServer_->Get(R"(/pixquill/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
         std::string path;
         switch (media_->resolve(req.matches[1], path)) {
-            case MediaStore::Lookup::Found: {
-                std::ifstream in(path, std::ios::binary);
-                std::ostringstream data;
-                data << in.rdbuf();
-                res.set_content(data.str(), MediaStore::contentType(path).c_str());
+            case MediaStore::Lookup::Found:
+                res.set_content(fileBytes(path), MediaStore::contentType(path).c_str());
                 break;
-            }
             case MediaStore::Lookup::Missing:
                 res.status = 404;
                 res.set_content("not found\n", "text/plain");

@@ -21,10 +21,19 @@ constexpr int kListLimit = 100;
 // desktop's clock is whatever it is.
 constexpr int64_t kClockSkewNote = 300;
 
+// Opens the answer object with the success code; the caller adds its fields.
+JsonWriter& beginSuccess(JsonWriter& json) {
+    return json.beginObject().field("code", "success").field("errMsg", "");
+}
+
+ApiAnswer answered(const JsonWriter& json) {
+    return {200, json.text(), "success"};
+}
+
 ApiAnswer success() {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "").endObject();
-    return {200, json.text(), "success"};
+    beginSuccess(json).endObject();
+    return answered(json);
 }
 
 ApiAnswer fail(const std::string& message, int status = 200) {
@@ -59,8 +68,8 @@ GameApi::GameApi(GameStore& store, const BaseData& baseData, WeChatService& weCh
 
 const std::map<std::string, GameApi::Operation>& GameApi::operations() {
     static const std::map<std::string, Operation> ops = {
-        {"saveUserInfo", {{"app", "type", "uuid"}, &GameApi::saveUserInfo}},
-        {"basedata", {{"app", "uuid", "version_number"}, &GameApi::basedata}},
+        {"saveUserInfo", {{"app", "type", "uuid"}, &GameApi::saveUserInfo, false}},
+        {"basedata", {{"app", "uuid", "version_number"}, &GameApi::basedata, false}},
         {"saveUserLevel", {{"app", "type", "userid", "uuid"}, &GameApi::saveUserLevel}},
         {"saveUserCataAllPsss", {{"app", "type", "userid", "uuid"}, &GameApi::saveUserCataAllPsss}},
         {"saveUserAllPsss", {{"app", "type", "userid", "uuid"}, &GameApi::saveUserAllPsss}},
@@ -129,7 +138,10 @@ ApiAnswer GameApi::handle(const std::string& word, const FormParams& params, con
         if (skew > kClockSkewNote || skew < -kClockSkewNote)
             ServerLog::line(word + ": request clock " + std::to_string(skew) + " s off the server's");
     }
-    return (this->*(it->second.handler))(params, remoteAddr);
+    Account account;
+    ApiAnswer refusal;
+    if (it->second.needsAccount && !accountOf(params, account, refusal)) return refusal;
+    return (this->*(it->second.handler))(params, account, remoteAddr);
 }
 
 bool GameApi::accountOf(const FormParams& params, Account& out, ApiAnswer& refusal) {
@@ -149,7 +161,7 @@ std::string GameApi::headImageOf(int64_t userid, const std::string& avatar) cons
     return avatar.empty() ? headImageBase_ + std::to_string(userid) + ".png" : avatar;
 }
 
-ApiAnswer GameApi::saveUserInfo(const FormParams& p, const std::string& remote) {
+ApiAnswer GameApi::saveUserInfo(const FormParams& p, const Account&, const std::string& remote) {
     DeviceVisit visit;
     visit.uuid = p.raw("uuid");
     if (visit.uuid.empty()) return fail("缺少设备标识");
@@ -166,7 +178,7 @@ ApiAnswer GameApi::saveUserInfo(const FormParams& p, const std::string& remote) 
     if (created) ServerLog::line("new account " + std::to_string(account.userid));
 
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("userinfo").beginObject();
     json.field("goldcoin", account.goldcoin)
         .field("systime", clock_.now())
@@ -184,10 +196,10 @@ ApiAnswer GameApi::saveUserInfo(const FormParams& p, const std::string& remote) 
         .field("wxavatarurl", account.wx_avatarurl)
         .field("wxnickname", account.wx_nickname);
     json.endObject().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
-ApiAnswer GameApi::basedata(const FormParams& p, const std::string&) {
+ApiAnswer GameApi::basedata(const FormParams& p, const Account&, const std::string&) {
     // Base data goes out before the first account answer, so a device without
     // an account yet simply gets no lists of its own.
     Account account;
@@ -200,38 +212,26 @@ ApiAnswer GameApi::basedata(const FormParams& p, const std::string&) {
     return {200, baseData_.answer(prices, levels), "success"};
 }
 
-ApiAnswer GameApi::saveUserLevel(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::saveUserLevel(const FormParams& p, const Account& account, const std::string&) {
     int32_t categoryId = 0, level = 0;
     p.intValue("level_categoryid", categoryId);
     if (!p.intValue("levelid", level)) return fail("参数错误");
     return verdict(store_.saveCategoryLevel(account.userid, p.value("level_category"), categoryId, level));
 }
 
-ApiAnswer GameApi::saveUserCataAllPsss(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::saveUserCataAllPsss(const FormParams& p, const Account& account, const std::string&) {
     int32_t level = 0;
     if (!p.intValue("levelid", level)) return fail("参数错误");
     return verdict(store_.saveCategoryAllPass(account.userid, p.value("level_category"), level));
 }
 
-ApiAnswer GameApi::saveUserAllPsss(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::saveUserAllPsss(const FormParams& p, const Account& account, const std::string&) {
     int32_t mode = 0, level = 0;
     if (!p.intValue("allpass_type", mode) || !p.intValue("allpass_levelid", level)) return fail("参数错误");
     return verdict(store_.saveAllPass(account.userid, mode, level));
 }
 
-ApiAnswer GameApi::saveGoldCoin(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::saveGoldCoin(const FormParams& p, const Account& account, const std::string&) {
     CoinEvent event;
     if (!p.intValue("goldcoin", event.goldcoin) || !p.intValue("levelid", event.levelid) ||
         !p.intValue("leveltype", event.leveltype) || !p.intValue("event_id", event.event_id))
@@ -242,23 +242,17 @@ ApiAnswer GameApi::saveGoldCoin(const FormParams& p, const std::string&) {
     Outcome outcome = store_.addCoinEvent(account.userid, event, baseData_.friendRules(), balance);
     if (!outcome.ok) return fail(outcome.errMsg);
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "").field("goldcoin", balance).endObject();
-    return {200, json.text(), "success"};
+    beginSuccess(json).field("goldcoin", balance).endObject();
+    return answered(json);
 }
 
-ApiAnswer GameApi::saveSignin(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::saveSignin(const FormParams& p, const Account& account, const std::string&) {
     int32_t day = 0;
     if (!p.intValue("signin_value", day)) return fail("参数错误");
     return verdict(store_.saveSignin(account.userid, day, p.value("last_signin_timer")));
 }
 
-ApiAnswer GameApi::applyCash(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::applyCash(const FormParams& p, const Account& account, const std::string&) {
     if (account.wx_openid.empty() || account.wx_openid != p.value("wx_openid") ||
         account.wx_unionid != p.value("wx_unionid"))
         return fail("微信未绑定，请先绑定微信！");
@@ -272,33 +266,21 @@ ApiAnswer GameApi::applyCash(const FormParams& p, const std::string&) {
     return verdict(store_.applyCash(account, tier));
 }
 
-ApiAnswer GameApi::saveInvitationV2(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::saveInvitationV2(const FormParams& p, const Account& account, const std::string&) {
     return verdict(store_.saveInvitation(account, p.value("invitation_code")));
 }
 
-ApiAnswer GameApi::saveFeedBack(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::saveFeedBack(const FormParams& p, const Account& account, const std::string&) {
     return verdict(store_.saveFeedback(account.userid, p.value("title"), p.value("context")));
 }
 
-ApiAnswer GameApi::cancelAccount(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::cancelAccount(const FormParams&, const Account& account, const std::string&) {
     return verdict(store_.cancelAccount(account.userid));
 }
 
-ApiAnswer GameApi::getGoldcoinRecord(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::getGoldcoinRecord(const FormParams&, const Account& account, const std::string&) {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.field("totaytotalgold", store_.earnedOn(account.userid, ServerClock::day(clock_.now())));
     json.key("goldcoinlist").beginArray();
     for (const auto& e : store_.coinEvents(account.userid, kListLimit)) {
@@ -312,15 +294,12 @@ ApiAnswer GameApi::getGoldcoinRecord(const FormParams& p, const std::string&) {
             .endObject();
     }
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
-ApiAnswer GameApi::getCashRecord(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::getCashRecord(const FormParams&, const Account& account, const std::string&) {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("cashlist").beginArray();
     for (const auto& c : store_.cashApplications(account.userid, kListLimit)) {
         json.beginObject()
@@ -342,15 +321,12 @@ ApiAnswer GameApi::getCashRecord(const FormParams& p, const std::string&) {
             .endObject();
     }
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
-ApiAnswer GameApi::getCashNotice(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::getCashNotice(const FormParams&, const Account&, const std::string&) {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("cashlist").beginArray();
     auto recent = store_.recentCashApplications(20);
     for (const auto& c : recent)
@@ -359,34 +335,26 @@ ApiAnswer GameApi::getCashNotice(const FormParams& p, const std::string&) {
             .endObject();
     if (recent.empty()) json.beginObject().field("notice_text", "开发服务器：暂无提现公告").endObject();
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
-ApiAnswer GameApi::getFriendIncome(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::getFriendIncome(const FormParams&, const Account& account, const std::string&) {
     FriendIncomeTotals t = store_.friendIncome(account.userid);
     JsonWriter json;
-    json.beginObject()
-        .field("code", "success")
-        .field("errMsg", "")
+    beginSuccess(json)
         .field("totayActiveGoldCoin", t.totayActiveGoldCoin)
         .field("totayContributionGoldCoin", t.totayContributionGoldCoin)
         .field("totalActiveGoldCoin", t.totalActiveGoldCoin)
         .field("totalContributionGoldCoin", t.totalContributionGoldCoin)
         .field("friendCount", t.friendCount)
         .endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
-ApiAnswer GameApi::getFriendRecord(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::getFriendRecord(const FormParams& p, const Account& account, const std::string&) {
     bool notActive = p.raw("notactive") == "1";
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("friendlist").beginArray();
     for (const auto& f : store_.friends(account.userid, notActive)) {
         json.beginObject()
@@ -413,15 +381,12 @@ ApiAnswer GameApi::getFriendRecord(const FormParams& p, const std::string&) {
             .endObject();
     }
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
-ApiAnswer GameApi::getFriendGoldCoinRecord(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::getFriendGoldCoinRecord(const FormParams&, const Account& account, const std::string&) {
     JsonWriter json;
-    json.beginObject().field("code", "success").field("errMsg", "");
+    beginSuccess(json);
     json.key("friendgoldcoinlist").beginArray();
     for (const auto& e : store_.friendCoinEvents(account.userid, kListLimit)) {
         json.beginObject()
@@ -439,13 +404,10 @@ ApiAnswer GameApi::getFriendGoldCoinRecord(const FormParams& p, const std::strin
             .endObject();
     }
     json.endArray().endObject();
-    return {200, json.text(), "success"};
+    return answered(json);
 }
 
-ApiAnswer GameApi::bindWxUser(const FormParams& p, const std::string&) {
-    Account account;
-    ApiAnswer refusal;
-    if (!accountOf(p, account, refusal)) return refusal;
+ApiAnswer GameApi::bindWxUser(const FormParams& p, const Account& account, const std::string&) {
     // Only identities that came out of the OAuth stand-in bind: the profile
     // stored is WeChat's, not whatever the request claims.
     WeChatProfile profile;

@@ -38,10 +38,13 @@ public:
     static const std::vector<std::string>* signedNames(const std::string& word);
 
 private:
-    using Handler = ApiAnswer (GameApi::*)(const FormParams&, const std::string&);
+    // A player's operation gets the account of the request's uuid; the two that
+    // come before an account exists get an empty one.
+    using Handler = ApiAnswer (GameApi::*)(const FormParams&, const Account&, const std::string&);
     struct Operation {
         std::vector<std::string> signedNames;
         Handler handler;
+        bool needsAccount = true;
     };
     static const std::map<std::string, Operation>& operations();
 
@@ -50,24 +53,24 @@ private:
     bool accountOf(const FormParams& params, Account& out, ApiAnswer& refusal);
     std::string headImageOf(int64_t userid, const std::string& avatar) const;
 
-    ApiAnswer saveUserInfo(const FormParams& p, const std::string& remote);
-    ApiAnswer basedata(const FormParams& p, const std::string& remote);
-    ApiAnswer saveUserLevel(const FormParams& p, const std::string& remote);
-    ApiAnswer saveUserCataAllPsss(const FormParams& p, const std::string& remote);
-    ApiAnswer saveUserAllPsss(const FormParams& p, const std::string& remote);
-    ApiAnswer saveGoldCoin(const FormParams& p, const std::string& remote);
-    ApiAnswer saveSignin(const FormParams& p, const std::string& remote);
-    ApiAnswer applyCash(const FormParams& p, const std::string& remote);
-    ApiAnswer saveInvitationV2(const FormParams& p, const std::string& remote);
-    ApiAnswer saveFeedBack(const FormParams& p, const std::string& remote);
-    ApiAnswer cancelAccount(const FormParams& p, const std::string& remote);
-    ApiAnswer getGoldcoinRecord(const FormParams& p, const std::string& remote);
-    ApiAnswer getCashRecord(const FormParams& p, const std::string& remote);
-    ApiAnswer getCashNotice(const FormParams& p, const std::string& remote);
-    ApiAnswer getFriendIncome(const FormParams& p, const std::string& remote);
-    ApiAnswer getFriendRecord(const FormParams& p, const std::string& remote);
-    ApiAnswer getFriendGoldCoinRecord(const FormParams& p, const std::string& remote);
-    ApiAnswer bindWxUser(const FormParams& p, const std::string& remote);
+    ApiAnswer saveUserInfo(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer basedata(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer saveUserLevel(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer saveUserCataAllPsss(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer saveUserAllPsss(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer saveGoldCoin(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer saveSignin(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer applyCash(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer saveInvitationV2(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer saveFeedBack(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer cancelAccount(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer getGoldcoinRecord(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer getCashRecord(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer getCashNotice(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer getFriendIncome(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer getFriendRecord(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer getFriendGoldCoinRecord(const FormParams& p, const Account& account, const std::string& remote);
+    ApiAnswer bindWxUser(const FormParams& p, const Account& account, const std::string& remote);
 
     GameStore& store_;
     const BaseData& baseData_;
