@@ -55,7 +55,7 @@ void ScrollView::setContainer(Node* container) {
     container_ = container;
     container_->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     container_->setPosition(0, 0);
-    Node::addChild(container_);
+    Node::addChild(container_, container_->getLocalZOrder(), container_->getTag());
 }
 
 void ScrollView::setContentSize(const Size& size) {
@@ -86,14 +86,6 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     container_->setPosition(bounceable_ ? offset : clampOffset(offset));
     onScrolled();
     if (delegate_) delegate_->scrollViewDidScroll(this);
-}
-
-void ScrollView::addChild(Node* child) {
-    if (container_) container_->addChild(child);
-}
-
-void ScrollView::addChild(Node* child, int localZOrder) {
-    if (container_) container_->addChild(child, localZOrder);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag) {
