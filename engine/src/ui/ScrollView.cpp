@@ -70,8 +70,9 @@ Vec2 ScrollView::getContentOffset() const {
 Vec2 ScrollView::minContainerOffset() const {
     if (!container_) return Vec2::ZERO;
     const Size& c = container_->getContentSize();
-    return Vec2(viewSize_.width - c.width * container_->getScaleX(),
-                viewSize_.height - c.height * container_->getScaleY());
+    // No content has no top to line up with the view's: it stays at the origin.
+    const float w = c.width * container_->getScaleX(), h = c.height * container_->getScaleY();
+    return Vec2(w == 0 ? 0 : viewSize_.width - w, h == 0 ? 0 : viewSize_.height - h);
 }
 
 Vec2 ScrollView::clampOffset(const Vec2& offset) const {

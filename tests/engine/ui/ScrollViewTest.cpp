@@ -35,6 +35,9 @@ TEST_F(ScrollViewTest, WithoutBounceTheOffsetIsClampedToTheContent) {
         {"in range", Size(400, 1000), Vec2(0, -123), Vec2(0, -123)},
         {"short content sits at the top", Size(400, 100), Vec2(0, -100), Vec2(0, 200)},
         {"short content asked for zero", Size(400, 100), Vec2(0, 0), Vec2(0, 200)},
+        {"no content at all", Size(400, 0), Vec2(0, 0), Vec2(0, 0)},
+        {"no content asked for its top", Size(400, 0), Vec2(0, -0.0f), Vec2(0, 0)},
+        {"no content asked past the view", Size(400, 0), Vec2(0, 500), Vec2(0, 0)},
         {"sideways", Size(400, 1000), Vec2(30, -10), Vec2(0, -10)},
     };
     for (const Case& c : cases) {

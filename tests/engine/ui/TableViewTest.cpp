@@ -102,6 +102,7 @@ TEST_F(TableViewTest, ReloadAsksAgainAndShortListsShowFromTheTop) {
     rows.count = 0;
     table->reloadData();
     EXPECT_TRUE(table->getCellsInUse().empty());
+    EXPECT_EQ(table->getContentOffset(), Vec2(0, 0));
 }
 
 // A table reached as a plain scroll view still has one delegate for both roles.

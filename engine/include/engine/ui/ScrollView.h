@@ -11,7 +11,7 @@ class Touch;
 // A window of `viewSize` onto a container node that is moved by dragging.
 // The content offset is the container's position; without bounce it stays
 // within [view - content, 0] on each axis (content smaller than the view
-// sits at the view's top). Children outside the view are clipped when
+// sits at the view's top; an axis without content stays at 0). Children outside the view are clipped when
 // drawing, and controls inside only take touches in the visible part.
 // addChild() on a scroll view adds to its container, also when the view is
 // reached as a plain Node. Anchored lower-left.
@@ -35,6 +35,7 @@ public:
 
     void setContentOffset(const Vec2& offset, bool animated = false);
     Vec2 getContentOffset() const;
+    // view - content on each axis; 0 where the content has no extent.
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const { return Vec2::ZERO; }
 
