@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/base/Director.h"
@@ -121,6 +122,13 @@ TEST_F(SchedulerTest, SchedulingTheSameKeyAgainNeitherDuplicatesNorRestarts) {
     advance(3.0);
     EXPECT_EQ(fired, 2);
     EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 1u);
+
+    // The first callback stays, with what it captured.
+    std::string ran;
+    s->scheduleOnce([&](float) { ran += "first"; }, 0.5f, "answer");
+    s->scheduleOnce([&](float) { ran += "second"; }, 0.5f, "answer");
+    advance(1);
+    EXPECT_EQ(ran, "first");
 }
 
 TEST_F(SchedulerTest, CallbacksMayUnscheduleThemselvesOthersOrRemoveTheirNode) {
