@@ -9,8 +9,7 @@
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "modes/common/PopupButtons.h"
-#include "modes/common/PopupTouch.h"
+#include "ui/common/PopupParts.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/RewardVideoUtil.h"
 #include "ui/common/GameFont.h"
@@ -46,7 +45,7 @@ void CYJLGradeAwardLayer::onExit() {
 }
 
 void CYJLGradeAwardLayer::createInfoUI() {
-    swallowAllTouches(this);
+    popup::swallowTouches(this);
     const float W = visibleSize.width, H = visibleSize.height;
     if (auto* bg = engine::Sprite::create("public_award_bg.png")) {
         bg->setPosition(0.5f * W, 0.6f * H);
@@ -64,19 +63,17 @@ void CYJLGradeAwardLayer::createInfoUI() {
         addChild(amount, 0, kAmountTag);
     }
     const bool forVideo = gradeInfo.watch_video == 1;
-    auto* receive = forVideo ? PopupButtons::image("public_receive_video_btn.png", "public_receive_video_on_btn.png",
-                                                   [this]() { toVideo(); })
-                             : PopupButtons::image("public_receive_btn.png", "public_receive_on_btn.png",
-                                                   [this]() { toReceive(); });
-    if (receive) {
-        receive->setPosition(0.5f * W, bgY - 0.32f * bgH);
-        addChild(receive, 0, kReceiveTag);
-    }
-    if (auto* close = PopupButtons::image("public_close_btn.png", nullptr, [this]() { toClose(); })) {
-        const engine::Size c = close->getContentSize();
-        close->setPosition(0.5f * W + 0.35f * bgW - 0.8f * c.width, bgY + 0.35f * bgH - 0.8f * c.height);
-        addChild(close, 0, kCloseTag);
-    }
+    const engine::Vec2 receiveAt(0.5f * W, bgY - 0.32f * bgH);
+    if (forVideo)
+        popup::addButton(this, "public_receive_video_btn.png", "public_receive_video_on_btn.png", receiveAt,
+                         [this](engine::Ref*, engine::ControlEvent) { toVideo(); }, 0, kReceiveTag);
+    else
+        popup::addButton(this, "public_receive_btn.png", "public_receive_on_btn.png", receiveAt,
+                         [this](engine::Ref*, engine::ControlEvent) { toReceive(); }, 0, kReceiveTag);
+    const engine::Size c = popup::imageSize("public_close_btn.png");
+    popup::addButton(this, "public_close_btn.png", "",
+                     engine::Vec2(0.5f * W + 0.35f * bgW - 0.8f * c.width, bgY + 0.35f * bgH - 0.8f * c.height),
+                     [this](engine::Ref*, engine::ControlEvent) { toClose(); }, 0, kCloseTag);
 }
 
 void CYJLGradeAwardLayer::addUserGoldCoin(bool video) {
@@ -113,12 +110,12 @@ void CYJLGradeAwardLayer::toVideo() {
 }
 
 void CYJLGradeAwardLayer::rewardVideoFinished(bool rewarded, bool verified) {
-    showing.finish();
+    // Only the video this popup asked for, and only while it is not closing.
+    if (!showing.answer() || paid) return;
     if (!(rewarded && verified)) {
         PubMessageBoxUtil::getInstance()->createMessageBox(this, "", "视频没有观看完成");
         return;
     }
-    if (paid || showing.isClosing()) return;
     paid = true;
     addUserGoldCoin(true);
     if (delegate) delegate->cyjlgradeAwardLayerGainSuccess(gradeInfo.gold_coin);

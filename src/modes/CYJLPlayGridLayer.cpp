@@ -548,7 +548,6 @@ void CYJLPlayGridLayer::useUpTipLayerGainTipSuccess(int) {
 }
 
 void CYJLPlayGridLayer::addGuide(const engine::Rect& hole) {
-    removeChildByTag(kGuideTag);
     auto* guide = PubGuideLayer::create();
     if (!guide) return;
     guide->setTag(kGuideTag);
@@ -558,8 +557,9 @@ void CYJLPlayGridLayer::addGuide(const engine::Rect& hole) {
 
 void CYJLPlayGridLayer::showGameGuide(int step) {
     if (step == 0) {
+        // One overlay at a time: the wrong-answer tutorial may have just opened.
         CYJLBoxControlButton* cursorCell = cellAt(cursorIndex);
-        if (!cursorCell) return;
+        if (!cursorCell || getChildByTag(kGuideTag)) return;
         const std::string e = cursorCell->getWordBoxInfo().wordText;
         for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
             CYJLBoxControlButton* candidate = candidateAt(static_cast<int>(i));

@@ -18,8 +18,7 @@
 #include "modes/CYJLExplainLayer.h"
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/ModeNavigation.h"
-#include "modes/common/PopupButtons.h"
-#include "modes/common/PopupTouch.h"
+#include "ui/common/PopupParts.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/BannerAdapter.h"
 #include "ui/common/GameFont.h"
@@ -48,10 +47,6 @@ engine::Label* label(const std::string& text, float size, const engine::Color4B&
     return l;
 }
 
-engine::Size imageSize(const char* name) {
-    auto* probe = engine::Sprite::create(name);
-    return probe ? probe->getContentSize() : engine::Size::ZERO;
-}
 
 }  // namespace
 
@@ -64,7 +59,7 @@ int CYJLSuccessLayer::nextMilestone(int level, int step) {
 
 bool CYJLSuccessLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(204, 222, 202, 255))) return false;
-    swallowAllTouches(this);
+    popup::swallowTouches(this);
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     level = model()->getCurrLevelNum();
     computeMilestones();
@@ -113,14 +108,12 @@ void CYJLSuccessLayer::createElements() {
         cardY = card->getPositionY();
     }
 
-    const engine::Size head = imageSize(kHeadMask);
+    const engine::Size head = popup::imageSize(kHeadMask);
     const engine::Vec2 headPos(0.7f * head.width, H - 0.8f * head.height);
     const engine::Vec2 coinPos(headPos.x + 0.8f * head.width, headPos.y);
     if (cash) {
-        if (auto* button = PopupButtons::image(kHeadMask, nullptr, [this]() { toWallet(); })) {
-            button->setPosition(headPos);
-            addChild(button, 0, kHeadTag);
-        }
+        popup::addButton(this, kHeadMask, "", headPos, [this](engine::Ref*, engine::ControlEvent) { toWallet(); },
+                         0, kHeadTag);
         if (auto* coinBg = engine::Sprite::create("main_coin_bg.png")) {
             coinBg->setPosition(coinPos);
             addChild(coinBg, 0, kCoinBgTag);
@@ -130,11 +123,9 @@ void CYJLSuccessLayer::createElements() {
                 icon->setPosition(0.2f * icon->getContentSize().width, 0.28f * icon->getContentSize().height);
                 coinBg->addChild(icon, 0);
             }
-            if (auto* cashButton = PopupButtons::image("main_cash_btn.png", "main_cash_on_btn.png",
-                                                       [this]() { toWallet(); })) {
-                cashButton->setPosition(cb.width, 0.41f * cashButton->getContentSize().height);
-                coinBg->addChild(cashButton, 0, kCashTag);
-            }
+            popup::addButton(coinBg, "main_cash_btn.png", "main_cash_on_btn.png",
+                             engine::Vec2(cb.width, 0.41f * popup::imageSize("main_cash_btn.png").height),
+                             [this](engine::Ref*, engine::ControlEvent) { toWallet(); }, 0, kCashTag);
             if (auto* balance = label("", 32, kBrown, true)) {
                 balance->setPosition(coinPos.x, coinPos.y + 0.05f * cb.height);
                 addChild(balance, 0, kBalanceTag);

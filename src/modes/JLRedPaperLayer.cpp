@@ -12,7 +12,7 @@
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/CoinShower.h"
 #include "modes/common/PopupButtons.h"
-#include "modes/common/PopupTouch.h"
+#include "ui/common/PopupParts.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/RewardVideoUtil.h"
 #include "ui/common/GameFont.h"
@@ -23,7 +23,7 @@ JLRedPaperLayer::JLRedPaperLayer() : video(rewardVideoListener(this)) {}
 
 bool JLRedPaperLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 200))) return false;
-    swallowAllTouches(this);
+    popup::swallowTouches(this);
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     const float W = visibleSize.width, H = visibleSize.height;
     ChengyuJLPlayManager* model = ChengyuJLPlayManager::getInstance();
@@ -55,13 +55,10 @@ bool JLRedPaperLayer::init() {
             money->addChild(amount, 1, 1);
         }
     }
-    engine::Size buttonSize;
-    if (auto* button = PopupButtons::image("public_receive_video_btn.png", "public_receive_video_on_btn.png",
-                                           [this]() { toVideo(); })) {
-        button->setPosition(0.5f * W, pictureY - 0.23f * pictureH);
-        buttonSize = button->getContentSize();
-        addChild(button, 0, kVideoTag);
-    }
+    const engine::Size buttonSize = popup::imageSize("public_receive_video_btn.png");
+    popup::addButton(this, "public_receive_video_btn.png", "public_receive_video_on_btn.png",
+                     engine::Vec2(0.5f * W, pictureY - 0.23f * pictureH),
+                     [this](engine::Ref*, engine::ControlEvent) { toVideo(); }, 0, kVideoTag);
     auto* giveUp =
         PopupButtons::caption("放弃奖励", 42, buttonSize.width, buttonSize.height, [this]() { toGiveUp(); });
     giveUp->setPosition(0.5f * W, pictureY - 0.4f * pictureH);
@@ -90,12 +87,12 @@ void JLRedPaperLayer::toGiveUp() {
 }
 
 void JLRedPaperLayer::rewardVideoFinished(bool rewarded, bool verified) {
-    showing.finish();
+    // Only the video this popup asked for, and only while it is not closing.
+    if (!showing.answer() || paid) return;
     if (!(rewarded && verified)) {
         PubMessageBoxUtil::getInstance()->createMessageBox(this, "", "视频没有观看完成");
         return;
     }
-    if (paid || showing.isClosing()) return;
     paid = true;
     showing.closing();
     PubUserDefaultUtil::addUserGoldCoin(gold);

@@ -15,7 +15,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Sprite.h"
-#include "modes/common/PopupTouch.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/GameFont.h"
 
 namespace {
@@ -63,7 +63,7 @@ bool WxShareLayer::init() {
         menu->setPosition(0, 0);
         addChild(menu, 1, kMenuTag);
     }
-    swallowAllTouches(this);
+    popup::swallowTouches(this);
     return true;
 }
 

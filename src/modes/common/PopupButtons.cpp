@@ -2,22 +2,7 @@
 
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/Scale9Sprite.h"
 #include "ui/common/GameFont.h"
-
-engine::ControlButton* PopupButtons::image(const char* normal, const char* highlighted,
-                                           std::function<void()> onTap) {
-    auto* bg = engine::Scale9Sprite::create(normal);
-    if (!bg) return nullptr;
-    auto* button = engine::ControlButton::create(bg);
-    if (highlighted)
-        if (auto* on = engine::Scale9Sprite::create(highlighted))
-            button->setBackgroundSpriteForState(on, engine::ControlState::HIGHLIGHTED);
-    button->setPreferredSize(bg->getOriginalSize());
-    button->addTargetWithActionForControlEvents([onTap](engine::Ref*, engine::ControlEvent) { onTap(); },
-                                                engine::ControlEvent::TOUCH_DOWN);
-    return button;
-}
 
 engine::ControlButton* PopupButtons::caption(const std::string& text, float fontSize, float width, float height,
                                              std::function<void()> onTap) {
