@@ -9,6 +9,7 @@
 #include "modes/ChengyuJLPlay.h"
 #include "rewards/RewardVideoUtil.h"
 #include "support/Snapshot.h"
+#include "ui/common/PubPopWinLayer.h"
 
 namespace chaintest {
 
@@ -63,6 +64,11 @@ protected:
     static void videoEnds(bool rewarded) {
         budRewardVideoFinished(rewarded ? "1" : "0");
         testsupport::advance(0.2);
+    }
+    // The message of the message box on parent; "" when there is none.
+    std::string messageOn(engine::Node* parent) const {
+        auto* box = childOf<PubPopWinLayer>(parent);
+        return box ? box->getWinInfo().message : "";
     }
     static int effectCount(const std::string& file) {
         int n = 0;
