@@ -161,3 +161,17 @@ TEST_F(CYJLPlayGridLayerTest, NoBubbleWithoutCashModeOrOnALevelTheRuleLeavesOut)
 }
 
 }  // namespace
+
+#include "hub/QozMain.h"
+
+namespace {
+
+TEST_F(CYJLPlayGridLayerTest, HomeReplacesTheScreenWithTheHub) {
+    openChain(2);
+    testsupport::tap(testsupport::findByTags(grid, {CYJLPlayGridLayer::kMenuTag, CYJLPlayGridLayer::kHomeTag}));
+    testsupport::frame();
+    ASSERT_EQ(runningScene()->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<QozMain*>(runningScene()->getChildren()[0]), nullptr);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "modes/CYJLCoinLayer.h"
 #include "modes/CYJLExplainLayer.h"
+#include "hub/QozMain.h"
 #include "modes/ChainScreenEnv.h"
 #include "ui/common/PubCommentLayer.h"
 #include "ui/common/PubGuideLayer.h"
@@ -231,6 +232,11 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
         EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.after);
         if (c.saves) ASSERT_TRUE(waitForTagged("saveUserLevel", before + 1));
         EXPECT_EQ(requestsTagged("saveUserLevel") - before, c.saves);
+        // The hub has replaced the game.
+        testsupport::frame();
+        EXPECT_NE(dynamic_cast<QozMain*>(runningScene()->getChildren()[0]), nullptr);
+        layer = nullptr;
+        showScreen();
     }
     open(2);
     layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);

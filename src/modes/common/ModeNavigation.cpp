@@ -2,11 +2,13 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "hub/QozMain.h"
 
 void ModeNavigation::replaceWithHub() {
-    engine::log("hub: not built yet");
+    if (engine::Scene* hub = QozMain::createScene()) engine::Director::getInstance()->replaceScene(hub);
 }
 
 void ModeNavigation::pushWalletHub() {
-    engine::log("wallet hub: not built yet");
+    // The wallet hub comes with the wallet; until then the buttons only click.
+    engine::log("wallet hub: not available yet");
 }
