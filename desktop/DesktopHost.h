@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@ class Application;
 class Renderer;
 }  // namespace engine
 class DeviceStandIn;
+class ShareStandIn;
 class WeChatLoginStandIn;
 
 struct DesktopOptions {
@@ -21,6 +23,8 @@ struct DesktopOptions {
     std::string resourceDir;
     std::string writableDir;
     bool demo = false;
+    bool seeded = false;  // --seed given
+    uint32_t seed = 0;
 };
 
 // Runs the application in a window (mouse as touches, SDL text input for
@@ -38,6 +42,7 @@ private:
     int runWindowed();
     int runHeadless();
     bool shoot(const std::string& path);
+    void settle(double seconds);
     void handleEvents(bool& quit);
 
     DesktopOptions options_;
@@ -45,6 +50,7 @@ private:
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<DeviceStandIn> device_;
     std::unique_ptr<WeChatLoginStandIn> weChat_;
+    std::unique_ptr<ShareStandIn> share_;
     struct SDL_Window* window_ = nullptr;
     bool mouseDown_ = false;
     bool inBackground_ = false;
