@@ -10,8 +10,13 @@
 #include <sstream>
 #include <thread>
 
+#include "DeviceStandIn.h"
 #include "GameEntry.h"
 #include "InputScript.h"
+#include "ScriptTargets.h"
+#include "ShareStandIn.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/Random.h"
 #include "WeChatLoginStandIn.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -46,7 +51,9 @@ void runFrames(double seconds) {
 DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
+    share_.reset();
     weChat_.reset();
+    device_.reset();
     engine::TextInput::setKeyboardHandler(nullptr);
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
@@ -83,7 +90,10 @@ bool DesktopHost::start() {
     files->createDirectory(writable);
     files->setWritablePath(writable);
     // The host methods of the phone that the desktop plays.
+    device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
+    share_ = std::make_unique<ShareStandIn>();
+    if (options_.seeded) engine::Random::seed(options_.seed);
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
@@ -214,6 +224,19 @@ bool DesktopHost::shoot(const std::string& path) {
     return true;
 }
 
+void DesktopHost::settle(double seconds) {
+    // Frames go on while the backend answers, so the answers are handled
+    // before the script goes on; a backend that never answers costs seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto* http = engine::HttpClient::getInstance();
+    int quiet = 0;
+    while (quiet < 3 && std::chrono::steady_clock::now() < deadline) {
+        Director::getInstance()->frame(kStep);
+        quiet = http->requestsInFlight() == 0 ? quiet + 1 : 0;
+        if (quiet == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 int DesktopHost::runHeadless() {
     Director* director = Director::getInstance();
     std::vector<ScriptCommand> commands;
@@ -260,6 +283,22 @@ int DesktopHost::runHeadless() {
             director->frame(kStep);
         } else if (c.verb == "shot") {
             ok = shoot(c.text) && ok;
+        } else if (c.verb == "settle") {
+            settle(c.numbers[0]);
+        } else if (c.verb == "taptext" || c.verb == "tapimage") {
+            engine::Node* scene = director->getRunningScene();
+            engine::Node* target = c.verb == "taptext" ? findButtonWithText(scene, c.text)
+                                                       : findButtonWithImage(scene, c.text);
+            if (!target) {
+                std::fprintf(stderr, "line %d: nothing to tap shows \"%s\"\n", c.line, c.text.c_str());
+                return 1;
+            }
+            const engine::Size size = target->getContentSize();
+            const engine::Vec2 at = target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            touches->touchesBegan(0, at);
+            director->frame(kStep);
+            touches->touchesEnded(0, at);
+            director->frame(kStep);
         }
     }
     runFrames(options_.seconds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,8 @@ namespace engine {
 class Application;
 class Renderer;
 }  // namespace engine
+class DeviceStandIn;
+class ShareStandIn;
 class WeChatLoginStandIn;
 
 struct DesktopOptions {
@@ -20,6 +23,8 @@ struct DesktopOptions {
     std::string resourceDir;
     std::string writableDir;
     bool demo = false;
+    bool seeded = false;  // --seed given
+    uint32_t seed = 0;
 };
 
 // Runs the application in a window (mouse as touches, SDL text input for
@@ -37,12 +42,15 @@ private:
     int runWindowed();
     int runHeadless();
     bool shoot(const std::string& path);
+    void settle(double seconds);
     void handleEvents(bool& quit);
 
     DesktopOptions options_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<DeviceStandIn> device_;
     std::unique_ptr<WeChatLoginStandIn> weChat_;
+    std::unique_ptr<ShareStandIn> share_;
     struct SDL_Window* window_ = nullptr;
     bool mouseDown_ = false;
     bool inBackground_ = false;

@@ -10,6 +10,9 @@
 //   type TEXT           type into the field that has the keyboard
 //   key backspace       delete the last character
 //   shot FILE           write a PNG of the screen
+//   settle SECONDS      run frames until no HTTP request is on its way (at most SECONDS of real time)
+//   taptext TEXT        tap the topmost enabled button whose label shows TEXT
+//   tapimage NAME       tap the topmost enabled button whose normal image is NAME
 // Blank lines and lines starting with "#" are skipped.
 struct ScriptCommand {
     std::string verb;

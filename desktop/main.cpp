@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,10 @@ void usage() {
         "  --res DIR           resource folder (default: the build's res folder)\n"
         "  --writable DIR      writable folder (default $ZQFZ_WRITABLE_DIR, else ~/.local/share/zqfz/)\n"
         "  --headless          no window: offscreen driver, fixed 1/60 s frames\n"
-        "  --seconds N         headless: seconds to run after the script (default 3)\n"
+        "  --seconds N         headless: seconds of game time to run after the script (default 3)\n"
         "  --script FILE       headless: input script (wait, tap, drag, type, key, shot)\n"
         "  --screenshot FILE   headless: PNG of the last frame\n"
+        "  --seed N            seed the game's one random source (a repeatable pool shuffle)\n"
         "  --demo              the widget demo instead of the game\n");
 }
 
@@ -44,8 +46,13 @@ int main(int argc, char** argv) {
             options.frameWidth = w;
             options.frameHeight = h;
         } else if (arg == "--scale") {
-            options.windowScale = std::strtof(value("--scale"), nullptr);
-            if (options.windowScale <= 0) options.windowScale = 0.5f;
+            const char* text = value("--scale");
+            char* end = nullptr;
+            options.windowScale = std::strtof(text, &end);
+            if (end == text || *end != '\0' || !std::isfinite(options.windowScale) || options.windowScale <= 0) {
+                std::fprintf(stderr, "--scale wants a number above 0, for instance 0.5\n");
+                return 2;
+            }
         } else if (arg == "--res") {
             options.resourceDir = value("--res");
         } else if (arg == "--writable") {
@@ -53,12 +60,27 @@ int main(int argc, char** argv) {
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--seconds") {
-            options.seconds = std::strtod(value("--seconds"), nullptr);
-            if (options.seconds < 0) options.seconds = 0;
+            const char* text = value("--seconds");
+            char* end = nullptr;
+            options.seconds = std::strtod(text, &end);
+            if (end == text || *end != '\0' || !std::isfinite(options.seconds) || options.seconds < 0) {
+                std::fprintf(stderr, "--seconds wants a number of seconds, 0 or more\n");
+                return 2;
+            }
         } else if (arg == "--script") {
             options.script = value("--script");
         } else if (arg == "--screenshot") {
             options.screenshot = value("--screenshot");
+        } else if (arg == "--seed") {
+            const char* text = value("--seed");
+            char* end = nullptr;
+            const unsigned long seed = std::strtoul(text, &end, 10);
+            if (!*text || *end || text[0] == '-') {
+                std::fprintf(stderr, "--seed wants a whole number, for instance 7\n");
+                return 2;
+            }
+            options.seed = static_cast<uint32_t>(seed);
+            options.seeded = true;
         } else if (arg == "--demo") {
             options.demo = true;
         } else if (arg == "--help" || arg == "-h") {
