@@ -134,6 +134,23 @@ protected:
         return message;
     }
 
+    // Taps the OK button of the popup's message box away.
+    static void dismissMessageBox(engine::Node* popup) {
+        for (engine::Node* child : popup->getChildren())
+            if (auto* box = dynamic_cast<PubPopWinLayer*>(child))
+                testsupport::tap(testsupport::findByTags(box, {PubPopWinLayer::kMenuTag, PubPopWinLayer::kOkTag}));
+    }
+    static void tapTag(engine::Node* popup, int tag) {
+        engine::Node* button = popup->getChildByTag(tag);
+        ASSERT_NE(button, nullptr) << "no button tagged " << tag;
+        testsupport::tap(button);
+    }
+    static size_t clicks() {
+        size_t n = 0;
+        for (auto& e : engine::AudioEngine::getInstance()->playedEffects()) n += e == "sound/onclick.mp3";
+        return n;
+    }
+
     testsupport::FakeHost host;
     testsupport::RecordedAnalytics analytics;
     std::shared_ptr<testsupport::ScriptedHttp> http;
