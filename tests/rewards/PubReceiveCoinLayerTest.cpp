@@ -186,7 +186,7 @@ TEST_F(PubReceiveCoinLayerTest, OneShowPaysOnceHoweverOftenTheButtonOrTheNetwork
     testsupport::advance(0.3);
     popup->rewardVideoFinished(true, true);
     EXPECT_EQ(P::getUserGoldCoin(), 25 * popup->getMultiplier());
-    EXPECT_EQ(coinEvents(1).size(), 1u);
+    EXPECT_EQ(sentTo("saveGoldCoin", 2, kNoMore).size(), 1u);
 }
 
 TEST_F(PubReceiveCoinLayerTest, CloseAlwaysWorksAndWithdrawsOnlyItsOwnListening) {

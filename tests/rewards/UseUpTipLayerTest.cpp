@@ -135,7 +135,7 @@ TEST_F(UseUpTipLayerTest, AWatchedVideoTellsTheScreenOnceAndCloses) {
     EXPECT_EQ(listener.gained, std::vector<int>{2});
     EXPECT_EQ(popup->getParent(), nullptr);
     EXPECT_EQ(RewardVideoUtil::getInstance()->getDelegate(), nullptr);
-    EXPECT_EQ(coinEvents(0).size(), 0u) << "a video grants hints, it sends no coin event";
+    EXPECT_EQ(sentTo("saveGoldCoin", 1, kNoMore).size(), 0u) << "a video grants hints, it sends no coin event";
     popup->release();
 }
 
