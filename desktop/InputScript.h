@@ -13,6 +13,8 @@
 //   settle SECONDS      run frames until no HTTP request is on its way (at most SECONDS of real time)
 //   taptext TEXT        tap the topmost enabled button whose label shows TEXT
 //   tapimage NAME       tap the topmost enabled button whose normal image is NAME
+//   ad [OUTCOME] [SECS]  how the next advertising video ends: completed
+//                       (default), closed, failed or silent, after SECS (2)
 // Blank lines and lines starting with "#" are skipped.
 struct ScriptCommand {
     std::string verb;

@@ -100,7 +100,7 @@ TEST_F(RewardVideoUtilTest, TheResultReachesTheListenerOfThatMoment0Point1Second
     EXPECT_EQ(second.calls, std::vector<std::string>{"finished 11"});
 
     util->showVideoReward();
-    gdtRewardVideoFinished("0");
+    budRewardVideoFinished("0");
     testsupport::advance(0.11);
     EXPECT_EQ(second.calls, (std::vector<std::string>{"finished 11", "finished 00"}));
 }
