@@ -19,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -40,6 +41,24 @@ engine::Vec2 windowToDesign(SDL_Window* window, int x, int y) {
 void runFrames(double seconds) {
     const long frames = std::lround(seconds / kStep);
     for (long i = 0; i < frames; ++i) Director::getInstance()->frame(kStep);
+}
+
+// Frames at the wall clock's pace until every request has had its answer,
+// as a phone sees the backend; at most `seconds`, at least one frame.
+void settle(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStep));
+    const auto start = Clock::now();
+    const auto limit = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto* http = engine::HttpClient::getInstance();
+    auto next = start;
+    do {
+        Director::getInstance()->frame(kStep);
+        next += step;
+        std::this_thread::sleep_until(next);
+    } while (http->requestsInFlight() > 0 && Clock::now() < limit);
+    if (const size_t left = http->requestsInFlight())
+        std::fprintf(stderr, "settle: %zu request(s) still in flight after %g s\n", left, seconds);
 }
 
 }  // namespace
@@ -240,6 +259,8 @@ int DesktopHost::runHeadless() {
     for (const ScriptCommand& c : commands) {
         if (c.verb == "wait") {
             runFrames(c.numbers[0]);
+        } else if (c.verb == "settle") {
+            settle(c.numbers[0]);
         } else if (c.verb == "tap") {
             touches->touchesBegan(0, engine::Vec2(c.numbers[0], c.numbers[1]));
             director->frame(kStep);
