@@ -14,8 +14,9 @@ protected:
         pos.posY = 300;
         pos.width = 91;
         pos.height = 91;
+        engine::Layer* parent = showScreen();
         auto* box = CaiBoxControlButton::create("日", pos);
-        showScreen()->addChild(box);
+        parent->addChild(box);
         return box;
     }
     static engine::Color4B colour(CaiBoxControlButton* box) { return box->label()->getTextColor(); }
