@@ -15,14 +15,14 @@
 #include "InputScript.h"
 #include "ScriptTargets.h"
 #include "ShareStandIn.h"
-#include "engine/platform/HttpClient.h"
-#include "engine/platform/Random.h"
 #include "WeChatLoginStandIn.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -287,14 +287,15 @@ int DesktopHost::runHeadless() {
             settle(c.numbers[0]);
         } else if (c.verb == "taptext" || c.verb == "tapimage") {
             engine::Node* scene = director->getRunningScene();
-            engine::Node* target = c.verb == "taptext" ? findButtonWithText(scene, c.text)
-                                                       : findButtonWithImage(scene, c.text);
+            engine::Node* target =
+                c.verb == "taptext" ? findButtonWithText(scene, c.text) : findButtonWithImage(scene, c.text);
             if (!target) {
                 std::fprintf(stderr, "line %d: nothing to tap shows \"%s\"\n", c.line, c.text.c_str());
                 return 1;
             }
             const engine::Size size = target->getContentSize();
-            const engine::Vec2 at = target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            const engine::Vec2 at =
+                target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
             touches->touchesBegan(0, at);
             director->frame(kStep);
             touches->touchesEnded(0, at);

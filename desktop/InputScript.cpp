@@ -22,7 +22,8 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
             expected = 2;
         else if (c.verb == "drag")
             expected = 4;
-        if (c.verb == "type" || c.verb == "shot" || c.verb == "key" || c.verb == "taptext" || c.verb == "tapimage") {
+        if (c.verb == "type" || c.verb == "shot" || c.verb == "key" || c.verb == "taptext" ||
+            c.verb == "tapimage") {
             std::getline(in, c.text);
             const size_t t = c.text.find_first_not_of(" \t");
             c.text = t == std::string::npos ? "" : c.text.substr(t);
@@ -37,7 +38,8 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
         } else if (expected > 0) {
             float v = 0;
             while (in >> v) c.numbers.push_back(v);
-            if (c.numbers.size() != expected || ((c.verb == "wait" || c.verb == "settle") && c.numbers[0] < 0)) {
+            if (c.numbers.size() != expected ||
+                ((c.verb == "wait" || c.verb == "settle") && c.numbers[0] < 0)) {
                 error = "line " + std::to_string(number) + ": " + c.verb + " needs " +
                         std::to_string(expected) + " number(s)";
                 return false;

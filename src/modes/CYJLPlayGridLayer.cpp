@@ -60,7 +60,8 @@ CoinBubble::Style chainBubble() {
 
 }  // namespace
 
-CYJLPlayGridLayer::CYJLPlayGridLayer() : coinBubble(chainBubble()), interstitial(interstitialListener(this)) {}
+CYJLPlayGridLayer::CYJLPlayGridLayer()
+    : coinBubble(chainBubble()), interstitial(interstitialListener(this)) {}
 
 bool CYJLPlayGridLayer::init() {
     if (!engine::Layer::init()) return false;
@@ -142,7 +143,8 @@ void CYJLPlayGridLayer::menuCreate() {
     if (hint) {
         if (auto* badge = engine::Sprite::create("public_num_3.png")) {
             const engine::Size s = hint->getContentSize();
-            badge->setPosition(hint->getPositionX() + 0.8f * s.width, hint->getPositionY() - 0.36f * s.height);
+            badge->setPosition(hint->getPositionX() + 0.8f * s.width,
+                               hint->getPositionY() - 0.36f * s.height);
             addChild(badge, 0, kHintBadgeTag);
         }
     }
@@ -182,7 +184,8 @@ void CYJLPlayGridLayer::createBoxGridUI() {
         JieLongWordBoxPos pos;
         pos.width = w;
         pos.height = h;
-        pos.posX = static_cast<int>(w / 2.0f + (W - (w + 2.0f) * c) / 2 + (w + 2.0f) * (info.colIndex - minCol));
+        pos.posX =
+            static_cast<int>(w / 2.0f + (W - (w + 2.0f) * c) / 2 + (w + 2.0f) * (info.colIndex - minCol));
         pos.posY = static_cast<int>(0.85f * H - h / 2.0f - (h + 2.0f) * (gridRows - r) / 2 -
                                     (h + 2.0f) * (info.rowIndex - minRow));
         if (auto* button = CYJLBoxControlButton::create(info, pos)) {
@@ -243,7 +246,8 @@ void CYJLPlayGridLayer::setCheckedBoxWithIndex(int index) {
         addChild(cursor, 2, kCursorTag);
         std::vector<std::string> frames;
         for (int n = 1; n <= 4; ++n) frames.push_back("jlplay_box_anim_" + std::to_string(n) + ".png");
-        cursor->runAction(engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
+        cursor->runAction(
+            engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
     }
     cursor->setPosition(cell->getPosition());
     cursor->setScale(0.95f);
@@ -252,7 +256,8 @@ void CYJLPlayGridLayer::setCheckedBoxWithIndex(int index) {
 void CYJLPlayGridLayer::setCheckedBoxWithSys() {
     auto usable = [this](int i) {
         CYJLBoxControlButton* cell = cellAt(i);
-        return cell && cell->isEnabled() && cell->getWordText().empty() && cell->getWordBoxInfo().boxType == 0;
+        return cell && cell->isEnabled() && cell->getWordText().empty() &&
+               cell->getWordBoxInfo().boxType == 0;
     };
     const int n = static_cast<int>(wordBoxList.list.size());
     int found = -1;
@@ -472,7 +477,8 @@ void CYJLPlayGridLayer::particleEmitter(const engine::Vec2& p) {
 void CYJLPlayGridLayer::doLuckyCoinAnimi(const engine::Vec2& p) {
     particleEmitter(p);
     if (!AppConfigParamUtil::getInstance()->isOpenCash()) return;
-    engine::Node* bag = getChildByTag(kMenuTag) ? getChildByTag(kMenuTag)->getChildByTag(kLuckyBagTag) : nullptr;
+    engine::Node* bag =
+        getChildByTag(kMenuTag) ? getChildByTag(kMenuTag)->getChildByTag(kLuckyBagTag) : nullptr;
     const float W = visibleSize.width, H = visibleSize.height;
     const engine::Vec2 t = bag ? bag->getPosition() : engine::Vec2(0.95f * W, 0.95f * H);
     const float d = p.distance(t);
@@ -541,10 +547,9 @@ void CYJLPlayGridLayer::useUpTipLayerGainTipSuccess(int) {
     flying->setPosition(0.5f * visibleSize.width, 0.7f * visibleSize.height);
     flying->setScale(2.0f);
     addChild(flying, 3, kRefillTag);
-    flying->runAction(engine::Sequence::create(engine::MoveTo::create(1.0f, badge->getPosition()),
-                                               engine::DelayTime::create(0.3f),
-                                               engine::CallFunc::create([this]() { updateValue(); }),
-                                               engine::RemoveSelf::create(), nullptr));
+    flying->runAction(engine::Sequence::create(
+        engine::MoveTo::create(1.0f, badge->getPosition()), engine::DelayTime::create(0.3f),
+        engine::CallFunc::create([this]() { updateValue(); }), engine::RemoveSelf::create(), nullptr));
 }
 
 void CYJLPlayGridLayer::addGuide(const engine::Rect& hole) {
@@ -633,7 +638,8 @@ void CYJLPlayGridLayer::cyjlgradeLayerContine() {
 }
 
 void CYJLPlayGridLayer::cyjlgradeAwardLayerGainSuccess(int gold) {
-    PubMessageBoxUtil::getInstance()->createMessageBox(this, "", "您已获得" + std::to_string(gold) + "金币奖励");
+    PubMessageBoxUtil::getInstance()->createMessageBox(this, "",
+                                                       "您已获得" + std::to_string(gold) + "金币奖励");
 }
 
 void CYJLPlayGridLayer::toGameAllPass() {

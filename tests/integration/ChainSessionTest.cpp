@@ -66,15 +66,17 @@ TEST_F(ChainSessionTest, TheFirstLevelPaysNinetyCoinsAndLeadsToLevelTwo) {
     std::ostringstream command;
     command << "cd '" << out << "' && ZQFZ_SERVER_HOST=127.0.0.1 ZQFZ_API_PORT=" << server.port("api")
             << " ZQFZ_PICTURE_PORT=" << server.port("pictures") << " ZQFZ_PAGES_PORT=" << server.port("pages")
-            << " SDL_AUDIODRIVER=dummy '" << ZQFZ_DESKTOP_PATH << "' --headless --seed 1 --seconds 1 --script '"
-            << ZQFZ_SOURCE_DIR << "/desktop/chain-session.txt' --writable '" << writable
-            << "' > '" << dir.path() << "desktop.log' 2>&1";
+            << " SDL_AUDIODRIVER=dummy '" << ZQFZ_DESKTOP_PATH
+            << "' --headless --seed 1 --seconds 1 --script '" << ZQFZ_SOURCE_DIR
+            << "/desktop/chain-session.txt' --writable '" << writable << "' > '" << dir.path()
+            << "desktop.log' 2>&1";
     const int status = std::system(command.str().c_str());
     std::ifstream logFile(dir.path() + "desktop.log");
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
-    for (const char* shot : {"chain_session_tutorial.png", "chain_session_solved.png", "chain_session_pass.png",
-                             "chain_session_explanation.png", "chain_session_level2.png"})
+    for (const char* shot :
+         {"chain_session_tutorial.png", "chain_session_solved.png", "chain_session_pass.png",
+          "chain_session_explanation.png", "chain_session_level2.png"})
         EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(out + shot)) << shot;
 
     // Ask the backend as the same device would, with a client of our own.
@@ -90,10 +92,10 @@ TEST_F(ChainSessionTest, TheFirstLevelPaysNinetyCoinsAndLeadsToLevelTwo) {
     AppConstants::load();
     engine::FileUtils::getInstance()->setWritablePath(dir.path());
     std::string error;
-    ASSERT_TRUE(testsupport::buildFixtureDb(dir.path() + DB_FILE_NAME,
-                                            std::string(testsupport::contentSchemaSql()) +
-                                                "insert into db_version values('database','1.0.0');",
-                                            &error))
+    ASSERT_TRUE(testsupport::buildFixtureDb(
+        dir.path() + DB_FILE_NAME,
+        std::string(testsupport::contentSchemaSql()) + "insert into db_version values('database','1.0.0');",
+        &error))
         << error;
     nettest::RecordingListener listener;
     auto* net = PubHttpRequestUtil::getInstance();

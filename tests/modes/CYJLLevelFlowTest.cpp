@@ -10,7 +10,8 @@ namespace {
 std::string twelveLevels() {
     std::string rows;
     for (int level = 1; level <= 12; ++level) rows += idiomSql({level, 1, "三|心|二|意", 0, 2, 2, 3, 3});
-    return rows + chaintest::gradeSql(1, "童生", 1, 10, 100, 0) + chaintest::gradeSql(2, "秀才", 11, 20, 200, 0);
+    return rows + chaintest::gradeSql(1, "童生", 1, 10, 100, 0) +
+           chaintest::gradeSql(2, "秀才", 11, 20, 200, 0);
 }
 
 class CYJLLevelFlowTest : public chaintest::ChainScreenTest {
@@ -53,7 +54,8 @@ TEST_F(CYJLLevelFlowTest, ContinuingFromAPromotionOffersTheGradeRewardOnlyWhenIt
         int allPass;
         bool award;
     };
-    const Case cases[] = {{"cash mode", true, 0, true}, {"no cash", false, 0, false}, {"after a replay", true, 1, false}};
+    const Case cases[] = {
+        {"cash mode", true, 0, true}, {"no cash", false, 0, false}, {"after a replay", true, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cashMode(c.cash);
@@ -61,7 +63,8 @@ TEST_F(CYJLLevelFlowTest, ContinuingFromAPromotionOffersTheGradeRewardOnlyWhenIt
         openChain(10);
         grid->jlsuccessLayerNextLevel();
         ASSERT_NE(gradeLayer(), nullptr);
-        testsupport::tap(testsupport::findByTags(gradeLayer(), {CYJLGradeLayer::kMenuTag, CYJLGradeLayer::kContinueTag}));
+        testsupport::tap(
+            testsupport::findByTags(gradeLayer(), {CYJLGradeLayer::kMenuTag, CYJLGradeLayer::kContinueTag}));
         EXPECT_EQ(gradeLayer(), nullptr);
         auto* award = childOf<CYJLGradeAwardLayer>(grid);
         ASSERT_EQ(award != nullptr, c.award);
@@ -83,7 +86,8 @@ TEST_F(CYJLLevelFlowTest, TheLastLevelOpensTheAllPassedPopupAndReplayStartsAgain
     grid->jlsuccessLayerNextLevel();
     ASSERT_NE(gradeLayer(), nullptr);
 
-    testsupport::tap(testsupport::findByTags(gradeLayer(), {CYJLGradeLayer::kMenuTag, CYJLGradeLayer::kReplayTag}));
+    testsupport::tap(
+        testsupport::findByTags(gradeLayer(), {CYJLGradeLayer::kMenuTag, CYJLGradeLayer::kReplayTag}));
     EXPECT_EQ(gradeLayer(), nullptr);
     EXPECT_EQ(level(), 1);
     EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), 1);

@@ -92,7 +92,8 @@ TEST_F(CYJLPlayGridLayerHintTest, ResetKeepsThePoolOrderTheHintsAndTakesTheBubbl
     setHints(2);
     openChain(1);
     std::vector<std::string> order;
-    for (size_t i = 0; i < grid->candidateCount(); ++i) order.push_back(grid->candidateAt(int(i))->getWordText());
+    for (size_t i = 0; i < grid->candidateCount(); ++i)
+        order.push_back(grid->candidateAt(int(i))->getWordText());
     tapHint();  // 心
     tapCandidate("意");
     ASSERT_NE(grid->getChildByTag(CYJLPlayGridLayer::kBubbleTag), nullptr);

@@ -29,8 +29,8 @@ TEST_F(CYJLPlayGridLayerTest, TheGridIsCentredInItsBandAndThePoolRunsEightARow) 
     EXPECT_EQ(cell(1, 1)->getPosition(),
               engine::Vec2(static_cast<int>(w / 2.0f + (W - (w + 2) * 4) / 2),
                            static_cast<int>(0.85f * H - h / 2.0f - (h + 2) * 5 / 2.0f)));
-    EXPECT_EQ(cell(3, 1)->getPositionY(), static_cast<int>(0.85f * H - h / 2.0f - (h + 2) * 5 / 2.0f -
-                                                           2 * (h + 2)));
+    EXPECT_EQ(cell(3, 1)->getPositionY(),
+              static_cast<int>(0.85f * H - h / 2.0f - (h + 2) * 5 / 2.0f - 2 * (h + 2)));
     EXPECT_EQ(grid->candidateAt(2)->getPosition(),
               engine::Vec2(static_cast<int>(w + 2 * (w + 2)), static_cast<int>(0.2f * H)));
     // Given cells are yellow and disabled, cells to fill white and empty.
@@ -150,7 +150,8 @@ TEST_F(CYJLPlayGridLayerTest, NoBubbleWithoutCashModeOrOnALevelTheRuleLeavesOut)
     };
     for (const Case& c : {Case{false, 1}, Case{true, 2}}) {
         SCOPED_TRACE(c.cash);
-        addRows("delete from app_config where type=1;" + chaintest::ruleSql(1, "coinClick", c.ruleStart, 0, 0));
+        addRows("delete from app_config where type=1;" +
+                chaintest::ruleSql(1, "coinClick", c.ruleStart, 0, 0));
         cashMode(c.cash);
         openChain(1);
         tapCandidate("心");
@@ -168,7 +169,8 @@ namespace {
 
 TEST_F(CYJLPlayGridLayerTest, HomeReplacesTheScreenWithTheHub) {
     openChain(2);
-    testsupport::tap(testsupport::findByTags(grid, {CYJLPlayGridLayer::kMenuTag, CYJLPlayGridLayer::kHomeTag}));
+    testsupport::tap(
+        testsupport::findByTags(grid, {CYJLPlayGridLayer::kMenuTag, CYJLPlayGridLayer::kHomeTag}));
     testsupport::frame();
     ASSERT_EQ(runningScene()->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<QozMain*>(runningScene()->getChildren()[0]), nullptr);

@@ -1,3 +1,4 @@
+#include "engine/ui/ScrollView.h"
 #include "modes/CYJLCoinLayer.h"
 #include "modes/CYJLExplainLayer.h"
 #include "modes/CYJLGradeAwardLayer.h"
@@ -6,7 +7,6 @@
 #include "modes/common/CYJLGradeLayer.h"
 #include "modes/common/CoinShower.h"
 #include "modes/common/IdiomCard.h"
-#include "engine/ui/ScrollView.h"
 #include "wallet/WxShareLayer.h"
 
 using chaintest::idiomSql;
@@ -212,8 +212,12 @@ TEST_F(ChainPopupsTest, TheGradePopupShowsItsCaseAndHandsTheChoiceBackAfterLeavi
         screen->addChild(layer, 3);
         testsupport::frame();
         EXPECT_EQ(playedEffects(), std::vector<std::string>{"sound/gradeup.mp3"});
-        EXPECT_EQ(dynamic_cast<engine::Label*>(layer->getChildByTag(CYJLGradeLayer::kFirstLineTag))->getString(), c.first);
-        EXPECT_EQ(dynamic_cast<engine::Label*>(layer->getChildByTag(CYJLGradeLayer::kSecondLineTag))->getString(), c.second);
+        EXPECT_EQ(
+            dynamic_cast<engine::Label*>(layer->getChildByTag(CYJLGradeLayer::kFirstLineTag))->getString(),
+            c.first);
+        EXPECT_EQ(
+            dynamic_cast<engine::Label*>(layer->getChildByTag(CYJLGradeLayer::kSecondLineTag))->getString(),
+            c.second);
         EXPECT_EQ(layer->getShareText(), c.share);
         engine::Node* menu = layer->getChildByTag(CYJLGradeLayer::kMenuTag);
         EXPECT_TRUE(menu->getChildByTag(CYJLGradeLayer::kShareTag)->isVisible());
@@ -226,9 +230,10 @@ TEST_F(ChainPopupsTest, TheGradePopupShowsItsCaseAndHandsTheChoiceBackAfterLeavi
 }
 
 TEST_F(ChainPopupsTest, TheExplanationComesFromTheLevelOrTheDictionaryAndFitsItsView) {
-    addRows("insert into chengyu_base (id, name, pinyin, derivation, explanation, example) values "
-            "(5, '三心二意', 'sān xīn èr yì', '元·关汉卿《救风尘》', '又想这样又想那样，犹豫不定。', "
-            "'学习不能三心二意。');");
+    addRows(
+        "insert into chengyu_base (id, name, pinyin, derivation, explanation, example) values "
+        "(5, '三心二意', 'sān xīn èr yì', '元·关汉卿《救风尘》', '又想这样又想那样，犹豫不定。', "
+        "'学习不能三心二意。');");
     ChengyuLevelItemInfo item;
     item.name = "三心二意";
     item.name_split = "三|心|二|意";
@@ -276,7 +281,8 @@ TEST_F(ChainPopupsTest, TheExplanationComesFromTheLevelOrTheDictionaryAndFitsIts
         ASSERT_NE(tile, nullptr);
         const float tw = tile->getContentSize().width;
         EXPECT_FLOAT_EQ(tile->getPositionX(), visible().width / 2 - 1.7f * tw);
-        EXPECT_FLOAT_EQ(layer->getChildByTag(IdiomCard::kTileTagBase + 3)->getPositionX(), visible().width / 2 + 1.9f * tw);
+        EXPECT_FLOAT_EQ(layer->getChildByTag(IdiomCard::kTileTagBase + 3)->getPositionX(),
+                        visible().width / 2 + 1.9f * tw);
         if (fit == "middle") {
             item.chenyu_descr = "";
             auto* dict = CYJLExplainLayer::create();
@@ -287,7 +293,8 @@ TEST_F(ChainPopupsTest, TheExplanationComesFromTheLevelOrTheDictionaryAndFitsIts
             testsupport::snapshot("chain_explanation");
             layer = dict;
         }
-        testsupport::tap(testsupport::findByTags(layer, {CYJLExplainLayer::kMenuTag, CYJLExplainLayer::kLearnedTag}));
+        testsupport::tap(
+            testsupport::findByTags(layer, {CYJLExplainLayer::kMenuTag, CYJLExplainLayer::kLearnedTag}));
         testsupport::advance(0.25);
         EXPECT_EQ(screen->getChildrenCount(), 0u);
     }
