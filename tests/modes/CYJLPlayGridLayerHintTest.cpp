@@ -75,6 +75,7 @@ TEST_F(CYJLPlayGridLayerHintTest, OutOfHintsOpensThePopupAndARefillIsStoredAtOnc
     EXPECT_EQ(popup->getDelegate(), static_cast<UseUpTipLayerDelegate*>(grid));
     EXPECT_EQ(popup->getKind(), 1);
     EXPECT_EQ(cell(2, 4)->getWordText(), "");
+    testsupport::snapshot("chain_out_of_hints");
 
     grid->useUpTipLayerGainTipSuccess(1);
     // Paid for is stored: leaving now keeps the hints; the badge waits for the flying "3".

@@ -251,6 +251,19 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
     EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
+TEST_F(CYJLSuccessLayerTest, TheWalletButtonsDoNothingOnceCashModeIsOff) {
+    cashMode(true);
+    open(3);
+    layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
+    cashMode(false);
+    engine::AudioEngine::getInstance()->clearRecord();
+    testsupport::tap(layer->getChildByTag(CYJLSuccessLayer::kHeadTag));
+    EXPECT_TRUE(playedEffects().empty());
+    cashMode(true);
+    testsupport::tap(layer->getChildByTag(CYJLSuccessLayer::kHeadTag));
+    EXPECT_EQ(playedEffects(), std::vector<std::string>{"sound/onclick.mp3"});
+}
+
 TEST_F(CYJLSuccessLayerTest, TheHeadIsRebuiltOnEveryEnterAndTheBannerFollowsTheScreen) {
     cashMode(true, "&open_banner=1");
     host.provide(HostActivityBridge::kClassName, "requestBanner", "(Ljava/lang/String;)V");
