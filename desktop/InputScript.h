@@ -13,7 +13,8 @@
 //   settle SECONDS      run frames until no HTTP request is on its way (at most SECONDS of real time)
 //   taptext TEXT        tap the topmost enabled button whose label shows TEXT
 //   tapimage NAME       tap the topmost enabled button whose normal image is NAME
-// Blank lines and lines starting with "#" are skipped.
+// Blank lines and lines starting with "#" are skipped. desktop/README.md
+// documents every verb and the coordinates (design points, origin bottom-left).
 struct ScriptCommand {
     std::string verb;
     std::vector<float> numbers;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <SDL.h>
+
 #include "DesktopHost.h"
 
 namespace {
@@ -20,13 +22,37 @@ void usage() {
         "  --script FILE       headless: input script (wait, tap, drag, type, key, shot)\n"
         "  --screenshot FILE   headless: PNG of the last frame\n"
         "  --seed N            seed the game's one random source (a repeatable pool shuffle)\n"
-        "  --demo              the widget demo instead of the game\n");
+        "  --demo              the widget demo instead of the game\n"
+        "  --check-display     exit 0 when a window can be opened, else say why and exit 1\n");
+}
+
+// Whether SDL can open windows on the display the environment names. With an
+// X display that does not answer, SDL would fall back to a driver that shows
+// nothing and the host would run unseen forever.
+bool displayAnswers(std::string& why) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland)) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    const std::string named = x && *x ? std::string("DISPLAY=") + x : std::string("WAYLAND_DISPLAY=") + wayland;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = named + " does not answer (" + SDL_GetError() + ")";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+    if (!shows) why = named + " does not answer (SDL fell back to " + (driver ? driver : "no driver") + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shows;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     DesktopOptions options;
+    bool checkDisplay = false;
     if (const char* writable = std::getenv("ZQFZ_WRITABLE_DIR")) options.writableDir = writable;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -83,6 +109,8 @@ int main(int argc, char** argv) {
             options.seeded = true;
         } else if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--check-display") {
+            checkDisplay = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -92,9 +120,17 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "no display: running headless\n");
-        options.headless = true;
+    if (checkDisplay || !options.headless) {
+        std::string why;
+        const bool answers = displayAnswers(why);
+        if (checkDisplay) {
+            if (!answers) std::printf("%s\n", why.c_str());
+            return answers ? 0 : 1;
+        }
+        if (!answers) {
+            std::fprintf(stderr, "no display: %s; running headless\n", why.c_str());
+            options.headless = true;
+        }
     }
     DesktopHost host(options);
     return host.run();
