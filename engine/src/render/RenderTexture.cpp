@@ -37,7 +37,8 @@ bool RenderTexture::initWithSize(float width, float height) {
     if (!(scale > 0)) scale = 1;
     const double pw = std::round(static_cast<double>(width) * scale);
     const double ph = std::round(static_cast<double>(height) * scale);
-    if (!(pw >= 1 && ph >= 1 && pw <= std::numeric_limits<int>::max() && ph <= std::numeric_limits<int>::max()))
+    if (!(pw >= 1 && ph >= 1 && pw <= std::numeric_limits<int>::max() &&
+          ph <= std::numeric_limits<int>::max()))
         return false;
     target_ = Renderer::createOffscreen(static_cast<int>(pw), static_cast<int>(ph));
     if (!target_) return false;

@@ -179,8 +179,8 @@ TEST_F(SchedulerTest, NodeTimersAndExplicitlyUnpausedSchedulerTimersOnOneNode) {
         int own = 0, service = 0;
         auto nodeTimer = [&] { node->schedule([&](float) { ++own; }, "own", 0.1f); };
         auto serviceTimer = [&] {
-            scheduler->schedule([&](float) { ++service; }, node, "service", 0.1f, Scheduler::kRepeatForever, 0,
-                                false);
+            scheduler->schedule([&](float) { ++service; }, node, "service", 0.1f, Scheduler::kRepeatForever,
+                                0, false);
         };
         if (nodeTimerFirst) {
             nodeTimer();
@@ -215,7 +215,8 @@ TEST_F(SchedulerTest, SchedulerTimerSetPausedWaitsForItsNode) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     auto* node = Layer::create();
     int fired = 0;
-    scheduler->schedule([&](float) { ++fired; }, node, "later", 0.1f, Scheduler::kRepeatForever, 0, true, node);
+    scheduler->schedule([&](float) { ++fired; }, node, "later", 0.1f, Scheduler::kRepeatForever, 0, true,
+                        node);
     s->addChild(node);  // autoreleased: the scene keeps it
     EXPECT_EQ(fired, 0);
     advance(0.3);

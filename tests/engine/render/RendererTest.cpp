@@ -134,7 +134,8 @@ TEST_F(RendererTest, CaptureWritesADecodableRgbJpegOfTheNodesSize) {
     // Points times the content scale, like any image of the game.
     EXPECT_EQ(img.width(), std::lround(300 * testsupport::kContentScale));
     EXPECT_EQ(img.height(), std::lround(200 * testsupport::kContentScale));
-    EXPECT_TRUE(testsupport::near(img.at(img.width() * 5 / 6, img.height() / 2), Color4B(255, 0, 0, 255), 12));
+    EXPECT_TRUE(
+        testsupport::near(img.at(img.width() * 5 / 6, img.height() / 2), Color4B(255, 0, 0, 255), 12));
     EXPECT_TRUE(testsupport::near(img.at(img.width() / 7, img.height() / 2), Color4B(0, 0, 255, 255), 12));
 }
 
@@ -147,7 +148,7 @@ TEST_F(RendererTest, CaptureSizeFollowsTheScaleWhateverTheFrame) {
         float scale;
     };
     const Case cases[] = {
-        {Size(768, 1664), 1.0f}, {Size(1080, 2340), 1.0f}, {Size(384, 832), 1.0f},
+        {Size(768, 1664), 1.0f},  {Size(1080, 2340), 1.0f}, {Size(384, 832), 1.0f},
         {Size(1080, 2340), 0.5f}, {Size(768, 1664), 2.0f},
     };
     for (const Case& c : cases) {

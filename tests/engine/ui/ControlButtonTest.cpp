@@ -165,13 +165,17 @@ TEST_F(ControlButtonTest, LeavingTheSceneDuringATouchCancelsIt) {
         b->setBackgroundSpriteForState(pressed, ControlState::HIGHLIGHTED);
         Scale9Sprite* normal = b->getBackgroundSpriteForState(ControlState::NORMAL);
         int cancels = 0, ups = 0;
-        b->addTargetWithActionForControlEvents([&](Ref*, ControlEvent) { ++cancels; }, ControlEvent::TOUCH_CANCEL);
-        b->addTargetWithActionForControlEvents([&](Ref*, ControlEvent) { ++ups; },
-                                               ControlEvent::TOUCH_UP_INSIDE | ControlEvent::TOUCH_UP_OUTSIDE);
+        b->addTargetWithActionForControlEvents([&](Ref*, ControlEvent) { ++cancels; },
+                                               ControlEvent::TOUCH_CANCEL);
+        b->addTargetWithActionForControlEvents(
+            [&](Ref*, ControlEvent) { ++ups; },
+            ControlEvent::TOUCH_UP_INSIDE | ControlEvent::TOUCH_UP_OUTSIDE);
         b->addTargetWithActionForControlEvents(
             [&, b](Ref*, ControlEvent) {
-                if (c.leave == Leave::Push) engine::Director::getInstance()->pushScene(engine::Scene::create());
-                if (c.leave == Leave::Replace) engine::Director::getInstance()->replaceScene(engine::Scene::create());
+                if (c.leave == Leave::Push)
+                    engine::Director::getInstance()->pushScene(engine::Scene::create());
+                if (c.leave == Leave::Replace)
+                    engine::Director::getInstance()->replaceScene(engine::Scene::create());
                 if (c.leave == Leave::RemoveButton) b->removeFromParentAndCleanup(false);
             },
             ControlEvent::TOUCH_DOWN);
@@ -198,7 +202,8 @@ TEST_F(ControlButtonTest, LeavingTheSceneDuringATouchCancelsIt) {
         EXPECT_FALSE(b->isHighlighted());
         b->removeAllHandlers();
         int again = 0;
-        b->addTargetWithActionForControlEvents([&](Ref*, ControlEvent) { ++again; }, ControlEvent::TOUCH_DOWN);
+        b->addTargetWithActionForControlEvents([&](Ref*, ControlEvent) { ++again; },
+                                               ControlEvent::TOUCH_DOWN);
         testsupport::touchDown(200, 300);
         EXPECT_EQ(again, 1);
         EXPECT_TRUE(b->isHighlighted());

@@ -126,8 +126,10 @@ TEST_F(LabelTest, NoInkTouchesTheRasterEdgeAtAnyDensity) {
             ASSERT_NE(raster, nullptr);
             const int w = raster->getPixelsWide(), h = raster->getPixelsHigh();
             int edgeInk = 0;
-            for (int x = 0; x < w; ++x) edgeInk += (raster->getPixel(x, 0).a > 0) + (raster->getPixel(x, h - 1).a > 0);
-            for (int y = 0; y < h; ++y) edgeInk += (raster->getPixel(0, y).a > 0) + (raster->getPixel(w - 1, y).a > 0);
+            for (int x = 0; x < w; ++x)
+                edgeInk += (raster->getPixel(x, 0).a > 0) + (raster->getPixel(x, h - 1).a > 0);
+            for (int y = 0; y < h; ++y)
+                edgeInk += (raster->getPixel(0, y).a > 0) + (raster->getPixel(w - 1, y).a > 0);
             EXPECT_EQ(edgeInk, 0);
 
             // The lines stay where their alignment puts them.

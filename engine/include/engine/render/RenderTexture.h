@@ -10,8 +10,9 @@ namespace engine {
 class Renderer;
 class Texture;
 
-// An offscreen picture of w x h points, which need not be whole, of
-// round(points x content scale factor) pixels, that nodes are drawn into, each with its own blend function:
+// An offscreen picture of w x h points (which need not be whole) and
+// round(points x content scale factor) pixels that nodes are drawn into,
+// each with its own blend function:
 //
 //     rt->beginWithClear(0, 0, 0, 0);
 //     rt->drawNode(mask);

@@ -11,8 +11,9 @@ class Touch;
 // A window of `viewSize` onto a container node that is moved by dragging.
 // The content offset is the container's position; without bounce it stays
 // within [view - content, 0] on each axis (content smaller than the view
-// sits at the view's top; an axis without content stays at 0). Children outside the view are clipped when
-// drawing, and controls inside only take touches in the visible part.
+// sits at the view's top; an axis without content stays at 0). Children
+// outside the view are clipped when drawing, and controls inside only take
+// touches in the visible part.
 // addChild() on a scroll view adds to its container, also when the view is
 // reached as a plain Node. Anchored lower-left.
 class ScrollView : public Layer {
