@@ -10,6 +10,8 @@
 //   type TEXT           type into the field that has the keyboard
 //   key backspace       delete the last character
 //   shot FILE           write a PNG of the screen
+//   ad [OUTCOME] [SECS]  how the next advertising video ends: completed
+//                       (default), closed, failed or silent, after SECS (2)
 //   settle SECONDS      run frames until no HTTP request is on its way (at most SECONDS of real time)
 //   taptext TEXT        tap the topmost enabled button whose label shows TEXT
 //   tapimage NAME       tap the topmost enabled button whose normal image is NAME

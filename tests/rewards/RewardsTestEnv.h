@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/AppCommentUtil.h"
@@ -32,9 +32,10 @@ namespace rewardstest {
 // The host's ten advertising methods and the banner's two.
 inline const std::vector<std::string>& adMethods() {
     static const std::vector<std::string> names = {
-        "requestGDTRewardVideo", "showGDTRewardVideo",      "requestBudRewardVideo",  "requestBudRewardVideoAudit",
-        "showBudRewardVideo",    "showBudRewardVideoAudit", "requestGDTInterstitial", "showGDTInterstitial",
-        "requestBudScreenVideo", "showBudScreenVideo",      "hiddenBanner"};
+        "requestGDTRewardVideo",      "showGDTRewardVideo",  "requestBudRewardVideo",
+        "requestBudRewardVideoAudit", "showBudRewardVideo",  "showBudRewardVideoAudit",
+        "requestGDTInterstitial",     "showGDTInterstitial", "requestBudScreenVideo",
+        "showBudScreenVideo",         "hiddenBanner"};
     return names;
 }
 
@@ -97,10 +98,13 @@ protected:
         testsupport::advance(0.15);
     }
 
-    // The bodies of the requests to this operation sent so far, waiting up to 5 s for n of them.
-    std::vector<std::string> sentTo(const std::string& operation, size_t n) {
+    // The bodies of the requests to this operation sent so far, waiting up
+    // to patience for n of them (a check that no more come waits it out).
+    std::vector<std::string> sentTo(const std::string& operation, size_t n,
+                                    std::chrono::milliseconds patience = std::chrono::seconds(5)) {
         std::vector<std::string> out;
-        for (int i = 0; i < 500; ++i) {
+        for (auto waited = std::chrono::milliseconds(0); waited <= patience;
+             waited += std::chrono::milliseconds(10)) {
             out.clear();
             for (auto& r : http->requests())
                 if (r.url.find("/" + operation + "/") != std::string::npos) out.push_back(r.body);
@@ -110,8 +114,11 @@ protected:
         return out;
     }
     std::vector<std::string> coinEvents(size_t n) { return sentTo("saveGoldCoin", n); }
+    // Long enough for a queued request to reach the transport.
+    static constexpr std::chrono::milliseconds kNoMore{300};
     // The part of a coin event's body that the popups choose.
-    static std::string eventFields(int goldcoin, int levelid, int leveltype, int eventId, const std::string& name) {
+    static std::string eventFields(int goldcoin, int levelid, int leveltype, int eventId,
+                                   const std::string& name) {
         return "&goldcoin=" + std::to_string(goldcoin) + "&levelid=" + std::to_string(levelid) +
                "&leveltype=" + std::to_string(leveltype) + "&event_id=" + std::to_string(eventId) +
                "&event_name=" + AppCommentUtil::UrlEncode(name) + "&";
@@ -132,6 +139,24 @@ protected:
         for (engine::Node* child : popup->getChildren())
             if (auto* box = dynamic_cast<PubPopWinLayer*>(child)) message = box->getWinInfo().message;
         return message;
+    }
+
+    // Taps the OK button of the popup's message box away.
+    static void dismissMessageBox(engine::Node* popup) {
+        for (engine::Node* child : popup->getChildren())
+            if (auto* box = dynamic_cast<PubPopWinLayer*>(child))
+                testsupport::tap(
+                    testsupport::findByTags(box, {PubPopWinLayer::kMenuTag, PubPopWinLayer::kOkTag}));
+    }
+    static void tapTag(engine::Node* popup, int tag) {
+        engine::Node* button = popup->getChildByTag(tag);
+        ASSERT_NE(button, nullptr) << "no button tagged " << tag;
+        testsupport::tap(button);
+    }
+    static size_t clicks() {
+        size_t n = 0;
+        for (auto& e : engine::AudioEngine::getInstance()->playedEffects()) n += e == "sound/onclick.mp3";
+        return n;
     }
 
     testsupport::FakeHost host;
