@@ -234,19 +234,6 @@ bool DesktopHost::shoot(const std::string& path) {
     return true;
 }
 
-void DesktopHost::settle(double seconds) {
-    // Frames go on while the backend answers, so the answers are handled
-    // before the script goes on; a backend that never answers costs seconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto* http = engine::HttpClient::getInstance();
-    int quiet = 0;
-    while (quiet < 3 && std::chrono::steady_clock::now() < deadline) {
-        step();
-        quiet = http->requestsInFlight() == 0 ? quiet + 1 : 0;
-        if (quiet == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 void DesktopHost::step() {
     ads_->beforeFrame(kStep);
     Director::getInstance()->frame(kStep);
@@ -255,6 +242,26 @@ void DesktopHost::step() {
 void DesktopHost::runFrames(double seconds) {
     const long frames = std::lround(seconds / kStep);
     for (long i = 0; i < frames; ++i) step();
+}
+
+// Frames at the wall clock's pace until every request has had its answer,
+// as a phone sees the backend; at most `seconds`, at least one frame.
+void DesktopHost::settle(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto toClock = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const auto start = Clock::now();
+    const auto limit = start + toClock(seconds);
+    auto* http = engine::HttpClient::getInstance();
+    auto next = start;
+    do {
+        step();
+        next += toClock(kStep);
+        std::this_thread::sleep_until(next);
+    } while (http->requestsInFlight() > 0 && Clock::now() < limit);
+    if (const size_t left = http->requestsInFlight())
+        std::fprintf(stderr, "settle: %zu request(s) still in flight after %g s\n", left, seconds);
 }
 
 int DesktopHost::runHeadless() {
@@ -280,6 +287,8 @@ int DesktopHost::runHeadless() {
     for (const ScriptCommand& c : commands) {
         if (c.verb == "wait") {
             runFrames(c.numbers[0]);
+        } else if (c.verb == "settle") {
+            settle(c.numbers[0]);
         } else if (c.verb == "tap") {
             const engine::Vec2 at(c.numbers[0], c.numbers[1]);
             const bool onAd = ads_->touchDown(at);
@@ -311,8 +320,6 @@ int DesktopHost::runHeadless() {
             step();
         } else if (c.verb == "shot") {
             ok = shoot(c.text) && ok;
-        } else if (c.verb == "settle") {
-            settle(c.numbers[0]);
         } else if (c.verb == "taptext" || c.verb == "tapimage") {
             engine::Node* scene = director->getRunningScene();
             engine::Node* target =

@@ -43,11 +43,11 @@ private:
     int runWindowed();
     int runHeadless();
     bool shoot(const std::string& path);
-    void settle(double seconds);
     void handleEvents(bool& quit);
     // One headless frame, the advertising stand-in's turn before it.
     void step();
     void runFrames(double seconds);
+    void settle(double seconds);
 
     DesktopOptions options_;
     std::unique_ptr<engine::Application> app_;

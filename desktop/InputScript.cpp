@@ -67,8 +67,7 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
         } else if (expected > 0) {
             float v = 0;
             while (in >> v) c.numbers.push_back(v);
-            if (c.numbers.size() != expected ||
-                ((c.verb == "wait" || c.verb == "settle") && c.numbers[0] < 0)) {
+            if (c.numbers.size() != expected || (expected == 1 && c.numbers[0] < 0)) {
                 error = "line " + std::to_string(number) + ": " + c.verb + " needs " +
                         std::to_string(expected) + " number(s)";
                 return false;

@@ -18,6 +18,11 @@ struct Listener : InterstitialUtilDelegate {
 
 class InterstitialUtilTest : public rewardstest::RewardsTest {
 protected:
+    // Made once the writable folder is this test's: the service reads the database as it is made.
+    void SetUp() override {
+        rewardstest::RewardsTest::SetUp();
+        util = InterstitialUtil::getInstance();
+    }
     void TearDown() override {
         util->setDelegate(nullptr);
         util->setAppConfigInfo({});
@@ -38,7 +43,7 @@ protected:
                 out.push_back(c.method);
         return out;
     }
-    InterstitialUtil* util = InterstitialUtil::getInstance();
+    InterstitialUtil* util = nullptr;
 };
 
 }  // namespace

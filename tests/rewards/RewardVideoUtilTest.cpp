@@ -18,7 +18,11 @@ struct Listener : RewardVideoUtilDelegate {
 
 class RewardVideoUtilTest : public rewardstest::RewardsTest {
 protected:
-    RewardVideoUtil* util = RewardVideoUtil::getInstance();
+    void SetUp() override {
+        rewardstest::RewardsTest::SetUp();
+        util = RewardVideoUtil::getInstance();
+    }
+    RewardVideoUtil* util = nullptr;
 
     // Which network each show went to, by the host method it called.
     std::vector<std::string> showsInOrder() const {
