@@ -1,6 +1,5 @@
-#include "modes/CYJLBoxControlButton.h"
-
 #include "engine/ui/Label.h"
+#include "modes/CYJLBoxControlButton.h"
 #include "ui/common/PopupTestEnv.h"
 
 namespace {
@@ -12,7 +11,8 @@ protected:
         return CYJLBoxControlButton::create(info, JieLongWordBoxPos{100, 200, 72, 72});
     }
     static engine::Color4B colour(CYJLBoxControlButton* b) {
-        return dynamic_cast<engine::Label*>(b->getChildByTag(CYJLBoxControlButton::kLabelTag))->getTextColor();
+        return dynamic_cast<engine::Label*>(b->getChildByTag(CYJLBoxControlButton::kLabelTag))
+            ->getTextColor();
     }
 };
 
@@ -23,8 +23,9 @@ TEST_F(CYJLBoxControlButtonTest, EachKindStartsWithItsSkinTextAndState) {
         const char* text;
         bool enabled;
     };
-    for (const Case& c : {Case{0, "jlplay_box_white.png", "", true}, Case{1, "jlplay_box_yellow.png", "心", false},
-                          Case{2, "jlplay_box_white.png", "心", true}}) {
+    for (const Case& c :
+         {Case{0, "jlplay_box_white.png", "", true}, Case{1, "jlplay_box_yellow.png", "心", false},
+          Case{2, "jlplay_box_white.png", "心", true}}) {
         SCOPED_TRACE(c.boxType);
         CYJLBoxControlButton* b = make(c.boxType);
         ASSERT_NE(b, nullptr);
@@ -45,7 +46,8 @@ TEST_F(CYJLBoxControlButtonTest, OnlyColourModeTwoWritesWhiteAndOnlyAFilledSkinC
         SCOPED_TRACE(mode);
         b->setWordText("意", mode, false);
         EXPECT_EQ(b->getSkin(), "jlplay_box_white.png");
-        const engine::Color4B want = mode == 2 ? engine::Color4B(255, 255, 255, 255) : engine::Color4B(54, 54, 54, 255);
+        const engine::Color4B want =
+            mode == 2 ? engine::Color4B(255, 255, 255, 255) : engine::Color4B(54, 54, 54, 255);
         EXPECT_EQ(colour(b).r, want.r);
     }
     b->setWordText("意", 1, true);

@@ -69,7 +69,9 @@ TEST_F(CYJLLevelFlowTest, ContinuingFromAPromotionOffersTheGradeRewardOnlyWhenIt
         EXPECT_EQ(gradeLayer(), nullptr);
         auto* award = childOf<CYJLGradeAwardLayer>(grid);
         ASSERT_EQ(award != nullptr, c.award);
-        if (award) EXPECT_EQ(award->getGadeInfo().gold_coin, 200);
+        if (award) {
+            EXPECT_EQ(award->getGadeInfo().gold_coin, 200);
+        }
     }
     grid->cyjlgradeAwardLayerGainSuccess(200);
     EXPECT_EQ(messageOn(grid), "您已获得200金币奖励");

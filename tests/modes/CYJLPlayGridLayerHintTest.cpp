@@ -35,7 +35,9 @@ TEST_F(CYJLPlayGridLayerHintTest, TheHintBadgeShowsOneToThreeAndHidesOtherCounts
         grid->updateValue();
         const bool shown = n >= 1 && n <= 3;
         EXPECT_EQ(badge()->isVisible(), shown);
-        if (shown) EXPECT_EQ(pathOf(badge()), resource("public_num_" + std::to_string(n) + ".png"));
+        if (shown) {
+            EXPECT_EQ(pathOf(badge()), resource("public_num_" + std::to_string(n) + ".png"));
+        }
     }
 }
 

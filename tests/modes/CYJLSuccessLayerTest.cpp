@@ -93,7 +93,9 @@ TEST_F(CYJLSuccessLayerTest, ThePassRewardFollowsTheLevelAndTheRules) {
         EXPECT_EQ(popup<JLRedPaperLayer>() != nullptr, want == "red");
         auto* comment = popup<PubCommentLayer>();
         EXPECT_EQ(comment != nullptr, want == "comment" || want == "enjoy");
-        if (comment) EXPECT_EQ(comment->getIsEnjoy(), want == "enjoy");
+        if (comment) {
+            EXPECT_EQ(comment->getIsEnjoy(), want == "enjoy");
+        }
         if (want == "coin") {
             auto* amount = dynamic_cast<engine::Label*>(
                 popup<CYJLCoinLayer>()->getChildByTag(CYJLCoinLayer::kAmountTag));
@@ -234,7 +236,9 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
         testsupport::tap(
             testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kHomeItemTag}));
         EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.after);
-        if (c.saves) ASSERT_TRUE(waitForTagged("saveUserLevel", before + 1));
+        if (c.saves) {
+            ASSERT_TRUE(waitForTagged("saveUserLevel", before + 1));
+        }
         EXPECT_EQ(requestsTagged("saveUserLevel") - before, c.saves);
         // The hub has replaced the game.
         testsupport::frame();
