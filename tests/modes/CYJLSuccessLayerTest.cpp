@@ -299,3 +299,25 @@ TEST_F(CYJLSuccessLayerTest, TheHeadIsRebuiltOnEveryEnterAndTheBannerFollowsTheS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CYJLSuccessLayerTest, APaidRedPaperRefreshesTheShownBalance) {
+    addRows(ruleSql(1, "redPaper", 7, 0, 0, "startnum=7&gold=150"));
+    cashMode(true);
+    open(7);
+    layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
+    testsupport::advance(0.2);
+    auto* red = popup<JLRedPaperLayer>();
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->getToPos(), layer->getChildByTag(CYJLSuccessLayer::kBalanceTag)->getPosition());
+    EXPECT_EQ(text(CYJLSuccessLayer::kBalanceTag), "0");
+    testsupport::tap(red->getChildByTag(JLRedPaperLayer::kVideoTag));
+    budRewardVideoFinished("1");
+    testsupport::advance(0.2);
+    EXPECT_EQ(text(CYJLSuccessLayer::kBalanceTag), "150");
+    testsupport::advance(2.0);
+    EXPECT_EQ(popup<JLRedPaperLayer>(), nullptr);
+}
+
+}  // namespace
