@@ -64,10 +64,11 @@ public:
         int found = 1;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "select level_num from chengyu_level_item where status=1 group by level_num "
-                                   "order by count(*) desc, level_num limit 1",
-                                   -1, &s, nullptr) == SQLITE_OK &&
+            if (sqlite3_prepare_v2(
+                    db,
+                    "select level_num from chengyu_level_item where status=1 group by level_num "
+                    "order by count(*) desc, level_num limit 1",
+                    -1, &s, nullptr) == SQLITE_OK &&
                 sqlite3_step(s) == SQLITE_ROW)
                 found = sqlite3_column_int(s, 0);
             sqlite3_finalize(s);

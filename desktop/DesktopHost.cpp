@@ -16,8 +16,6 @@
 #include "InputScript.h"
 #include "ScriptTargets.h"
 #include "ShareStandIn.h"
-#include "engine/platform/HttpClient.h"
-#include "engine/platform/Random.h"
 #include "WeChatLoginStandIn.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -25,6 +23,8 @@
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -56,6 +56,9 @@ DesktopHost::~DesktopHost() {
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
     app_.reset();
+    // Closing the store checkpoints its log into the file: no WAL or shm file
+    // is left beside it, and the log does not grow from run to run.
+    engine::UserDefault::destroyInstance();
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
@@ -182,7 +185,8 @@ void DesktopHost::handleEvents(bool& quit) {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                     mouseDown_ = false;
-                    if (!touchOnAd_) touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
+                    if (!touchOnAd_)
+                        touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
                     touchOnAd_ = false;
                 }
                 break;
@@ -318,14 +322,15 @@ int DesktopHost::runHeadless() {
             ok = shoot(c.text) && ok;
         } else if (c.verb == "taptext" || c.verb == "tapimage") {
             engine::Node* scene = director->getRunningScene();
-            engine::Node* target = c.verb == "taptext" ? findButtonWithText(scene, c.text)
-                                                       : findButtonWithImage(scene, c.text);
+            engine::Node* target =
+                c.verb == "taptext" ? findButtonWithText(scene, c.text) : findButtonWithImage(scene, c.text);
             if (!target) {
                 std::fprintf(stderr, "line %d: nothing to tap shows \"%s\"\n", c.line, c.text.c_str());
                 return 1;
             }
             const engine::Size size = target->getContentSize();
-            const engine::Vec2 at = target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            const engine::Vec2 at =
+                target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
             const bool onAd = ads_->touchDown(at);
             if (!onAd) touches->touchesBegan(0, at);
             step();

@@ -50,9 +50,9 @@ bool showsText(engine::Node* node, const std::string& text) {
 bool isImage(const engine::Texture* texture, const std::string& image) {
     if (!texture) return false;
     const std::string& path = texture->getPath();
-    return path == image ||
-           (path.size() > image.size() && path.compare(path.size() - image.size(), image.size(), image) == 0 &&
-            path[path.size() - image.size() - 1] == '/');
+    return path == image || (path.size() > image.size() &&
+                             path.compare(path.size() - image.size(), image.size(), image) == 0 &&
+                             path[path.size() - image.size() - 1] == '/');
 }
 
 bool hasNormalImage(engine::Node* node, const std::string& image) {

@@ -29,10 +29,9 @@ bool isDecodableJpeg(const std::vector<char>& bytes) {
 }  // namespace
 
 ShareStandIn::ShareStandIn() {
-    engine::HostBridge::registerVoidWithStringBool(HostActivityBridge::kClassName, kMethod,
-                                                   [this](const std::string& path, bool timeline) {
-                                                       share(path, timeline);
-                                                   });
+    engine::HostBridge::registerVoidWithStringBool(
+        HostActivityBridge::kClassName, kMethod,
+        [this](const std::string& path, bool timeline) { share(path, timeline); });
 }
 
 ShareStandIn::~ShareStandIn() {
@@ -44,7 +43,8 @@ std::string ShareStandIn::share(const std::string& path, bool timeline) {
     const char* target = timeline ? "timeline" : "chat";
     auto* files = engine::FileUtils::getInstance();
     std::vector<char> bytes;
-    if (path.empty() || !files->isFileExist(path) || !files->readFile(path, bytes) || !isDecodableJpeg(bytes)) {
+    if (path.empty() || !files->isFileExist(path) || !files->readFile(path, bytes) ||
+        !isDecodableJpeg(bytes)) {
         engine::logWarn("share to %s failed: %s is not a picture to share", target, path.c_str());
         return "";
     }

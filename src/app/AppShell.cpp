@@ -47,8 +47,6 @@ void AppShell::setFirstSceneFactory(SceneFactory factory) {
 
 bool AppShell::applicationDidFinishLaunching() {
     AppConstants::load();
-    // Every quiz question read from the database carries the picture store's address.
-    PubDBDataAccess::getInstance()->setPictureBaseUrl(PICTURE_BASE_URL);
 
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);

@@ -52,8 +52,8 @@ void CYJLBoxControlButton::setWordText(const std::string& text, int colourMode, 
         shown->setString(text);
         shown->setTextColor(colour);
     } else if (auto* made = engine::Label::createWithTTF(text, GAME_FONT_FILE, kFontSize, engine::Size::ZERO,
-                                                          engine::TextHAlignment::CENTER,
-                                                          engine::TextVAlignment::CENTER)) {
+                                                         engine::TextHAlignment::CENTER,
+                                                         engine::TextVAlignment::CENTER)) {
         made->setTextColor(colour);
         made->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.52f);
         addChild(made, 1, kLabelTag);

@@ -7,8 +7,8 @@
 #include "engine/ui/Sprite.h"
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/CoinShower.h"
-#include "ui/common/PopupParts.h"
 #include "ui/common/GameFont.h"
+#include "ui/common/PopupParts.h"
 
 int CYJLCoinLayer::amountForLevel(int level) {
     if (level == 1) return 90;

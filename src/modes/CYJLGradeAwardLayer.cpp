@@ -9,10 +9,10 @@
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "ui/common/PopupParts.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/RewardVideoUtil.h"
 #include "ui/common/GameFont.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/PubMessageBoxUtil.h"
 #include "ui/common/ServiceListeners.h"
 
@@ -65,15 +65,18 @@ void CYJLGradeAwardLayer::createInfoUI() {
     const bool forVideo = gradeInfo.watch_video == 1;
     const engine::Vec2 receiveAt(0.5f * W, bgY - 0.32f * bgH);
     if (forVideo)
-        popup::addButton(this, "public_receive_video_btn.png", "public_receive_video_on_btn.png", receiveAt,
-                         [this](engine::Ref*, engine::ControlEvent) { toVideo(); }, 0, kReceiveTag);
+        popup::addButton(
+            this, "public_receive_video_btn.png", "public_receive_video_on_btn.png", receiveAt,
+            [this](engine::Ref*, engine::ControlEvent) { toVideo(); }, 0, kReceiveTag);
     else
-        popup::addButton(this, "public_receive_btn.png", "public_receive_on_btn.png", receiveAt,
-                         [this](engine::Ref*, engine::ControlEvent) { toReceive(); }, 0, kReceiveTag);
+        popup::addButton(
+            this, "public_receive_btn.png", "public_receive_on_btn.png", receiveAt,
+            [this](engine::Ref*, engine::ControlEvent) { toReceive(); }, 0, kReceiveTag);
     const engine::Size c = popup::imageSize("public_close_btn.png");
-    popup::addButton(this, "public_close_btn.png", "",
-                     engine::Vec2(0.5f * W + 0.35f * bgW - 0.8f * c.width, bgY + 0.35f * bgH - 0.8f * c.height),
-                     [this](engine::Ref*, engine::ControlEvent) { toClose(); }, 0, kCloseTag);
+    popup::addButton(
+        this, "public_close_btn.png", "",
+        engine::Vec2(0.5f * W + 0.35f * bgW - 0.8f * c.width, bgY + 0.35f * bgH - 0.8f * c.height),
+        [this](engine::Ref*, engine::ControlEvent) { toClose(); }, 0, kCloseTag);
 }
 
 void CYJLGradeAwardLayer::addUserGoldCoin(bool video) {
@@ -89,7 +92,8 @@ void CYJLGradeAwardLayer::addUserGoldCoin(bool video) {
 
 void CYJLGradeAwardLayer::closeLater() {
     showing.closing();
-    if (!isScheduled("close")) scheduleOnce([this](float) { removeFromParentAndCleanup(true); }, 0.2f, "close");
+    if (!isScheduled("close"))
+        scheduleOnce([this](float) { removeFromParentAndCleanup(true); }, 0.2f, "close");
 }
 
 void CYJLGradeAwardLayer::toReceive() {

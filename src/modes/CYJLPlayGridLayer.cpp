@@ -1,9 +1,7 @@
 #include "modes/CYJLPlayGridLayer.h"
 
-#include <cmath>
 #include <string>
 
-#include "core/AppCommentUtil.h"
 #include "core/AppConfigParamUtil.h"
 #include "core/AppSoundUtil.h"
 #include "core/PubCustomStringUtil.h"
@@ -14,9 +12,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "engine/ui/ParticleExplosion.h"
 #include "engine/ui/Sprite.h"
 #include "modes/CYJLBoxControlButton.h"
+#include "modes/CYJLLuckyCoins.h"
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/CYJLGradeLayer.h"
 #include "modes/common/ModeNavigation.h"
@@ -60,7 +58,8 @@ CoinBubble::Style chainBubble() {
 
 }  // namespace
 
-CYJLPlayGridLayer::CYJLPlayGridLayer() : coinBubble(chainBubble()), interstitial(interstitialListener(this)) {}
+CYJLPlayGridLayer::CYJLPlayGridLayer()
+    : coinBubble(chainBubble()), interstitial(interstitialListener(this)) {}
 
 bool CYJLPlayGridLayer::init() {
     if (!engine::Layer::init()) return false;
@@ -142,7 +141,8 @@ void CYJLPlayGridLayer::menuCreate() {
     if (hint) {
         if (auto* badge = engine::Sprite::create("public_num_3.png")) {
             const engine::Size s = hint->getContentSize();
-            badge->setPosition(hint->getPositionX() + 0.8f * s.width, hint->getPositionY() - 0.36f * s.height);
+            badge->setPosition(hint->getPositionX() + 0.8f * s.width,
+                               hint->getPositionY() - 0.36f * s.height);
             addChild(badge, 0, kHintBadgeTag);
         }
     }
@@ -182,7 +182,8 @@ void CYJLPlayGridLayer::createBoxGridUI() {
         JieLongWordBoxPos pos;
         pos.width = w;
         pos.height = h;
-        pos.posX = static_cast<int>(w / 2.0f + (W - (w + 2.0f) * c) / 2 + (w + 2.0f) * (info.colIndex - minCol));
+        pos.posX =
+            static_cast<int>(w / 2.0f + (W - (w + 2.0f) * c) / 2 + (w + 2.0f) * (info.colIndex - minCol));
         pos.posY = static_cast<int>(0.85f * H - h / 2.0f - (h + 2.0f) * (gridRows - r) / 2 -
                                     (h + 2.0f) * (info.rowIndex - minRow));
         if (auto* button = CYJLBoxControlButton::create(info, pos)) {
@@ -243,7 +244,8 @@ void CYJLPlayGridLayer::setCheckedBoxWithIndex(int index) {
         addChild(cursor, 2, kCursorTag);
         std::vector<std::string> frames;
         for (int n = 1; n <= 4; ++n) frames.push_back("jlplay_box_anim_" + std::to_string(n) + ".png");
-        cursor->runAction(engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
+        cursor->runAction(
+            engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
     }
     cursor->setPosition(cell->getPosition());
     cursor->setScale(0.95f);
@@ -252,7 +254,8 @@ void CYJLPlayGridLayer::setCheckedBoxWithIndex(int index) {
 void CYJLPlayGridLayer::setCheckedBoxWithSys() {
     auto usable = [this](int i) {
         CYJLBoxControlButton* cell = cellAt(i);
-        return cell && cell->isEnabled() && cell->getWordText().empty() && cell->getWordBoxInfo().boxType == 0;
+        return cell && cell->isEnabled() && cell->getWordText().empty() &&
+               cell->getWordBoxInfo().boxType == 0;
     };
     const int n = static_cast<int>(wordBoxList.list.size());
     int found = -1;
@@ -452,52 +455,10 @@ void CYJLPlayGridLayer::setCYJLBoxControlButtonError(const CYJLBoxControlButtonL
     setCheckedBoxWithIndex(indexOfCell(marked.front()));
 }
 
-void CYJLPlayGridLayer::particleEmitter(const engine::Vec2& p) {
-    auto* burst = engine::ParticleExplosion::createWithTotalParticles(20);
-    auto* stars = engine::Sprite::create("public_stars.png");
-    if (!burst || !stars) return;
-    burst->setTexture(stars->getTexture());
-    burst->setStartSize(stars->getContentSize().width);
-    burst->setStartSizeVar(0);
-    burst->setEndSize(stars->getContentSize().width);
-    burst->setEndSizeVar(0);
-    burst->setLife(1.0f);
-    burst->setLifeVar(0.2f);
-    burst->setBlendAdditive(true);
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPosition(p);
-    addChild(burst, 3);
-}
-
 void CYJLPlayGridLayer::doLuckyCoinAnimi(const engine::Vec2& p) {
-    particleEmitter(p);
-    if (!AppConfigParamUtil::getInstance()->isOpenCash()) return;
-    engine::Node* bag = getChildByTag(kMenuTag) ? getChildByTag(kMenuTag)->getChildByTag(kLuckyBagTag) : nullptr;
-    const float W = visibleSize.width, H = visibleSize.height;
-    const engine::Vec2 t = bag ? bag->getPosition() : engine::Vec2(0.95f * W, 0.95f * H);
-    const float d = p.distance(t);
-    const float angle = bag && std::fabs(p.x - t.x) < bag->getContentSize().width ? 90.0f : 120.0f;
-    for (int k = 0; k < 5; ++k) {
-        auto* coin = engine::Sprite::create("jlplay_lucky_coin.png");
-        if (!coin) return;
-        coin->setPosition(p);
-        coin->setVisible(false);
-        addChild(coin, 3);
-        std::vector<engine::FiniteTimeAction*> steps;
-        steps.push_back(engine::DelayTime::create(0.2f * static_cast<float>(k)));
-        steps.push_back(engine::Show::create());
-        steps.push_back(engine::CallFunc::create([]() { AppSoundUtil::playSound(kCoin); }));
-        steps.push_back(AppCommentUtil::createParabola(0.5f, p, t, 0.3f * d, angle));
-        steps.push_back(engine::Hide::create());
-        steps.push_back(engine::CallFunc::create([this]() {
-            engine::Node* menu = getChildByTag(kMenuTag);
-            if (engine::Node* shownBag = menu ? menu->getChildByTag(kLuckyBagTag) : nullptr)
-                shownBag->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.2f),
-                                                             engine::ScaleTo::create(0.1f, 1.0f), nullptr));
-        }));
-        steps.push_back(engine::RemoveSelf::create());
-        coin->runAction(engine::Sequence::create(steps));
-    }
+    engine::Node* menu = getChildByTag(kMenuTag);
+    CYJLLuckyCoins::burst(this, p, menu ? menu->getChildByTag(kLuckyBagTag) : nullptr,
+                          AppConfigParamUtil::getInstance()->isOpenCash());
 }
 
 void CYJLPlayGridLayer::doAnswerTip() {
@@ -541,10 +502,9 @@ void CYJLPlayGridLayer::useUpTipLayerGainTipSuccess(int) {
     flying->setPosition(0.5f * visibleSize.width, 0.7f * visibleSize.height);
     flying->setScale(2.0f);
     addChild(flying, 3, kRefillTag);
-    flying->runAction(engine::Sequence::create(engine::MoveTo::create(1.0f, badge->getPosition()),
-                                               engine::DelayTime::create(0.3f),
-                                               engine::CallFunc::create([this]() { updateValue(); }),
-                                               engine::RemoveSelf::create(), nullptr));
+    flying->runAction(engine::Sequence::create(
+        engine::MoveTo::create(1.0f, badge->getPosition()), engine::DelayTime::create(0.3f),
+        engine::CallFunc::create([this]() { updateValue(); }), engine::RemoveSelf::create(), nullptr));
 }
 
 void CYJLPlayGridLayer::addGuide(const engine::Rect& hole) {
@@ -633,7 +593,8 @@ void CYJLPlayGridLayer::cyjlgradeLayerContine() {
 }
 
 void CYJLPlayGridLayer::cyjlgradeAwardLayerGainSuccess(int gold) {
-    PubMessageBoxUtil::getInstance()->createMessageBox(this, "", "您已获得" + std::to_string(gold) + "金币奖励");
+    PubMessageBoxUtil::getInstance()->createMessageBox(this, "",
+                                                       "您已获得" + std::to_string(gold) + "金币奖励");
 }
 
 void CYJLPlayGridLayer::toGameAllPass() {

@@ -19,10 +19,10 @@
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/HeadImage.h"
 #include "modes/common/ModeNavigation.h"
-#include "ui/common/PopupParts.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/BannerAdapter.h"
 #include "ui/common/GameFont.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/PubCommentLayer.h"
 #include "ui/common/PubGuideLayer.h"
 
@@ -46,7 +46,6 @@ engine::Label* label(const std::string& text, float size, const engine::Color4B&
     l->setTextColor(colour);
     return l;
 }
-
 
 }  // namespace
 
@@ -112,8 +111,9 @@ void CYJLSuccessLayer::createElements() {
     const engine::Vec2 headPos(0.7f * head.width, H - 0.8f * head.height);
     const engine::Vec2 coinPos(headPos.x + 0.8f * head.width, headPos.y);
     if (cash) {
-        popup::addButton(this, kHeadMask, "", headPos, [this](engine::Ref*, engine::ControlEvent) { toWallet(); },
-                         0, kHeadTag);
+        popup::addButton(
+            this, kHeadMask, "", headPos, [this](engine::Ref*, engine::ControlEvent) { toWallet(); }, 0,
+            kHeadTag);
         if (auto* coinBg = engine::Sprite::create("main_coin_bg.png")) {
             coinBg->setPosition(coinPos);
             addChild(coinBg, 0, kCoinBgTag);
@@ -123,9 +123,10 @@ void CYJLSuccessLayer::createElements() {
                 icon->setPosition(0.2f * icon->getContentSize().width, 0.28f * icon->getContentSize().height);
                 coinBg->addChild(icon, 0);
             }
-            popup::addButton(coinBg, "main_cash_btn.png", "main_cash_on_btn.png",
-                             engine::Vec2(cb.width, 0.41f * popup::imageSize("main_cash_btn.png").height),
-                             [this](engine::Ref*, engine::ControlEvent) { toWallet(); }, 0, kCashTag);
+            popup::addButton(
+                coinBg, "main_cash_btn.png", "main_cash_on_btn.png",
+                engine::Vec2(cb.width, 0.41f * popup::imageSize("main_cash_btn.png").height),
+                [this](engine::Ref*, engine::ControlEvent) { toWallet(); }, 0, kCashTag);
             if (auto* balance = label("", 32, kBrown, true)) {
                 balance->setPosition(coinPos.x, coinPos.y + 0.05f * cb.height);
                 addChild(balance, 0, kBalanceTag);
@@ -177,7 +178,8 @@ void CYJLSuccessLayer::createMilestoneLine() {
         return icon;
     };
     if (engine::Sprite* icon = addMarker(milestone, firstX, kMilestoneTagBase)) {
-        if (auto* remaining = label("还差" + std::to_string(milestone - level) + "关解锁大红包", 30, kBrown, false)) {
+        if (auto* remaining =
+                label("还差" + std::to_string(milestone - level) + "关解锁大红包", 30, kBrown, false)) {
             remaining->setPosition(0.5f * W, icon->getPositionY() - 1.2f * icon->getContentSize().height);
             addChild(remaining, 0, kMilestoneTagBase + 2);
         }
@@ -214,8 +216,9 @@ void CYJLSuccessLayer::chengyuItemCreate() {
         button->setPreferredSize(engine::Size(0.9f * q, 0.8f * p));
         button->setPosition(x + 0.45f * q, y);
         const int tag = kIdiomTagBase + static_cast<int>(i);
-        button->addTargetWithActionForControlEvents([this, tag](engine::Ref*, engine::ControlEvent) { toExplain(tag); },
-                                                    engine::ControlEvent::TOUCH_DOWN);
+        button->addTargetWithActionForControlEvents(
+            [this, tag](engine::Ref*, engine::ControlEvent) { toExplain(tag); },
+            engine::ControlEvent::TOUCH_DOWN);
         if (auto* name = label(items.list[i].name, 32, kIdiomColour, true)) {
             name->setPosition(0.45f * q, 0.4f * p);
             button->addChild(name, 1);
@@ -233,7 +236,8 @@ void CYJLSuccessLayer::showCoinReward() {
     auto later = [this](std::function<void()> open) {
         scheduleOnce([open](float) { open(); }, kPopupDelay, "passPopup");
     };
-    if (model()->isShowWithConfig("redPaper", level) && AppConfigParamUtil::getInstance()->isShowRewardVideo())
+    if (model()->isShowWithConfig("redPaper", level) &&
+        AppConfigParamUtil::getInstance()->isShowRewardVideo())
         later([this]() { openRedPaper(); });
     else if (model()->isShowWithConfig("successCoin", level))
         creditPass(CYJLCoinLayer::amountForLevel(level), level);

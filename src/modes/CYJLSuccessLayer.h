@@ -51,7 +51,8 @@ public:
     static constexpr int kCardTag = 1;
     static constexpr int kMenuTag = 2;
     static constexpr int kLevelTitleTag = 3;
-    static constexpr int kMilestoneTagBase = 100;  // first marker, its icon, remaining, second marker, its icon, track
+    static constexpr int kMilestoneTagBase =
+        100;  // first marker, its icon, remaining, second marker, its icon, track
     static constexpr int kHomeItemTag = 1;
     static constexpr int kNextItemTag = 2;
     static constexpr int kPopupTag = 40;

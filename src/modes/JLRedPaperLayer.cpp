@@ -12,10 +12,10 @@
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/CoinShower.h"
 #include "modes/common/PopupButtons.h"
-#include "ui/common/PopupParts.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/RewardVideoUtil.h"
 #include "ui/common/GameFont.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/PubMessageBoxUtil.h"
 #include "ui/common/ServiceListeners.h"
 
@@ -46,9 +46,9 @@ bool JLRedPaperLayer::init() {
             coin->setPosition(0.35f * m.width, 0.5f * m.height);
             money->addChild(coin);
         }
-        if (auto* amount = engine::Label::createWithTTF("+" + std::to_string(gold) + "金币", GAME_FONT_FILE, 58,
-                                                        engine::Size::ZERO, engine::TextHAlignment::CENTER,
-                                                        engine::TextVAlignment::CENTER)) {
+        if (auto* amount = engine::Label::createWithTTF(
+                "+" + std::to_string(gold) + "金币", GAME_FONT_FILE, 58, engine::Size::ZERO,
+                engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER)) {
             amount->setBold(true);
             amount->setTextColor(engine::Color4B(255, 255, 255, 255));
             amount->setPosition(0.55f * m.width, 0.5f * m.height);
@@ -56,9 +56,10 @@ bool JLRedPaperLayer::init() {
         }
     }
     const engine::Size buttonSize = popup::imageSize("public_receive_video_btn.png");
-    popup::addButton(this, "public_receive_video_btn.png", "public_receive_video_on_btn.png",
-                     engine::Vec2(0.5f * W, pictureY - 0.23f * pictureH),
-                     [this](engine::Ref*, engine::ControlEvent) { toVideo(); }, 0, kVideoTag);
+    popup::addButton(
+        this, "public_receive_video_btn.png", "public_receive_video_on_btn.png",
+        engine::Vec2(0.5f * W, pictureY - 0.23f * pictureH),
+        [this](engine::Ref*, engine::ControlEvent) { toVideo(); }, 0, kVideoTag);
     auto* giveUp =
         PopupButtons::caption("放弃奖励", 42, buttonSize.width, buttonSize.height, [this]() { toGiveUp(); });
     giveUp->setPosition(0.5f * W, pictureY - 0.4f * pictureH);
@@ -83,7 +84,8 @@ void JLRedPaperLayer::toVideo() {
 void JLRedPaperLayer::toGiveUp() {
     AppSoundUtil::playSound(5);
     showing.closing();
-    if (!isScheduled("close")) scheduleOnce([this](float) { removeFromParentAndCleanup(true); }, 0.2f, "close");
+    if (!isScheduled("close"))
+        scheduleOnce([this](float) { removeFromParentAndCleanup(true); }, 0.2f, "close");
 }
 
 void JLRedPaperLayer::rewardVideoFinished(bool rewarded, bool verified) {
@@ -110,6 +112,7 @@ void JLRedPaperLayer::rewardVideoFinished(bool rewarded, bool verified) {
 
 void JLRedPaperLayer::doLuckyCoinAnimi() {
     CoinShower::run(this, getChildByTag(kVideoTag), getToPos(), nullptr, [this]() {
-        if (!isScheduled("close")) scheduleOnce([this](float) { removeFromParentAndCleanup(true); }, 0.5f, "close");
+        if (!isScheduled("close"))
+            scheduleOnce([this](float) { removeFromParentAndCleanup(true); }, 0.5f, "close");
     });
 }

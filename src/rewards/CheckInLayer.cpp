@@ -16,8 +16,8 @@ using engine::Vec2;
 namespace {
 
 const engine::Color4B kDim(0, 0, 0, 200);
-const engine::Color4B kBrown(154, 94, 0, 255);
-const engine::Color4B kWhite(255, 255, 255, 255);
+using popup::kBrown;
+using popup::kWhite;
 constexpr int kClickSound = 5;
 constexpr int kTextZ = 4;
 constexpr int kModeZ = 3;
@@ -65,9 +65,9 @@ void CheckInLayer::menuCreate() {
     const float w = bgWidth, h = bgHeight, Y = bgCentreY;
     popup::addSprite(this, "signin/signin_bg.png", Vec2(W / 2, Y));
     popup::addText(this, "每日签到", 40, kBrown, true, Vec2(W / 2, Y + 0.4f * h), kTextZ);
-    popup::addButton(
-        this, "public_close2_btn.png", "", popup::closeCorner(W, Y, w, h, popup::imageSize("public_close2_btn.png")),
-        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, 0, kCloseButtonTag);
+    popup::addCornerClose(
+        this, "public_close2_btn.png", W, Y, w, h,
+        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, kCloseButtonTag);
     const float bh = popup::imageSize("signin/signin_btn.png").height;
     popup::addButton(
         this, "signin/signin_btn.png", "signin/signin_on_btn.png", Vec2(W / 2, Y - 0.5f * h - 0.8f * bh),
@@ -82,14 +82,15 @@ void CheckInLayer::dayItemCreate() {
         const char* card = current ? "signin/signin_day_red_bg.png" : "signin/signin_day_bg.png";
         const engine::Size size = popup::imageSize(card);
         const float l = size.width, t = size.height;
-        const Vec2 at = i <= 3 ? Vec2(x0 + 0.5f * l + 1.1f * l * (i - 1), y0) : Vec2(x0 + 1.1f * l * (i - 4), y0 - 1.1f * t);
+        const Vec2 at = i <= 3 ? Vec2(x0 + 0.5f * l + 1.1f * l * (i - 1), y0)
+                               : Vec2(x0 + 1.1f * l * (i - 4), y0 - 1.1f * t);
         popup::addSprite(this, card, at, 0, kDayCardTag + i);
         std::string caption = "第" + std::to_string(i) + "天";
         if (current) caption = todayTaken ? "已领取" : "待领取";
         popup::addText(this, caption, 30, kWhite, true, Vec2(at.x, at.y + 0.32f * t), kTextZ);
         popup::addSprite(this, "signin/singin_gold.png", Vec2(at.x, at.y - 0.05f * t));
-        popup::addText(this, "+" + std::to_string(getGeneralCoin(i)), 34, kBrown, true, Vec2(at.x, at.y - 0.35f * t),
-                       kTextZ);
+        popup::addText(this, "+" + std::to_string(getGeneralCoin(i)), 34, kBrown, true,
+                       Vec2(at.x, at.y - 0.35f * t), kTextZ);
         if (i < day || (current && todayTaken))
             popup::addSprite(this, "signin/signin_received.png", Vec2(at.x, at.y - 0.04f * t));
     }

@@ -15,8 +15,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Sprite.h"
-#include "ui/common/PopupParts.h"
 #include "ui/common/GameFont.h"
+#include "ui/common/PopupParts.h"
 
 namespace {
 
@@ -84,9 +84,8 @@ std::string WxShareLayer::bodyText(const std::string& text) {
 
 void WxShareLayer::captureToShare(std::string text) {
     const float W = visibleSize.width, H = visibleSize.height;
-    auto* picture = engine::Sprite::create(AppConfigParamUtil::getInstance()->isOpenShareCoin()
-                                               ? "share_pic_coin.png"
-                                               : "share_pic.png");
+    auto* picture = engine::Sprite::create(
+        AppConfigParamUtil::getInstance()->isOpenShareCoin() ? "share_pic_coin.png" : "share_pic.png");
     if (!picture) {
         engine::log("share picture: no poster image");
         return;
@@ -112,7 +111,8 @@ void WxShareLayer::captureToShare(std::string text) {
         }
 
         engine::Sprite* head = nullptr;
-        const std::string headPath = engine::FileUtils::getInstance()->getWritablePath() + USER_HEAD_IMAGE_FILE;
+        const std::string headPath =
+            engine::FileUtils::getInstance()->getWritablePath() + USER_HEAD_IMAGE_FILE;
         if (hasNickname() && engine::FileUtils::getInstance()->isFileExist(headPath))
             head = AppCommentUtil::setCircleImg(headPath.c_str(), kLogo);
         if (!head) head = engine::Sprite::create(kLogo);
@@ -121,10 +121,9 @@ void WxShareLayer::captureToShare(std::string text) {
             card->addChild(head, 0, kHeadTag);
         }
 
-        if (auto* body = engine::Label::createWithTTF(bodyText(text), GAME_FONT_FILE, 22,
-                                                      engine::Size(0.42f * cs.width, 0),
-                                                      engine::TextHAlignment::LEFT,
-                                                      engine::TextVAlignment::CENTER)) {
+        if (auto* body = engine::Label::createWithTTF(
+                bodyText(text), GAME_FONT_FILE, 22, engine::Size(0.42f * cs.width, 0),
+                engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER)) {
             body->setTextColor(engine::Color4B(154, 84, 0, 255));
             body->setLineSpacing(10);
             body->setPosition(0.42f * cs.width, 0.4f * cs.height);

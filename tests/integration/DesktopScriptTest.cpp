@@ -76,7 +76,8 @@ TEST_F(DesktopScriptTest, TapTextAimsAtTheTopmostEnabledVisibleButtonShowingTheT
 TEST_F(DesktopScriptTest, TheNewVerbsAreReadWithTheirArguments) {
     std::vector<ScriptCommand> commands;
     std::string error;
-    ASSERT_TRUE(parseInputScript("taptext 成语接龙\ntapimage public_learned_btn.png\nsettle 2.5\n", commands, error))
+    ASSERT_TRUE(
+        parseInputScript("taptext 成语接龙\ntapimage public_learned_btn.png\nsettle 2.5\n", commands, error))
         << error;
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].text, "成语接龙");

@@ -1,6 +1,7 @@
 #include "modes/CYJLGradeAwardLayer.h"
 #include "modes/ChainScreenEnv.h"
 #include "modes/common/CYJLGradeLayer.h"
+#include "rewards/InterstitialUtil.h"
 
 using chaintest::idiomSql;
 
@@ -10,7 +11,8 @@ namespace {
 std::string twelveLevels() {
     std::string rows;
     for (int level = 1; level <= 12; ++level) rows += idiomSql({level, 1, "三|心|二|意", 0, 2, 2, 3, 3});
-    return rows + chaintest::gradeSql(1, "童生", 1, 10, 100, 0) + chaintest::gradeSql(2, "秀才", 11, 20, 200, 0);
+    return rows + chaintest::gradeSql(1, "童生", 1, 10, 100, 0) +
+           chaintest::gradeSql(2, "秀才", 11, 20, 200, 0);
 }
 
 class CYJLLevelFlowTest : public chaintest::ChainScreenTest {
@@ -53,7 +55,8 @@ TEST_F(CYJLLevelFlowTest, ContinuingFromAPromotionOffersTheGradeRewardOnlyWhenIt
         int allPass;
         bool award;
     };
-    const Case cases[] = {{"cash mode", true, 0, true}, {"no cash", false, 0, false}, {"after a replay", true, 1, false}};
+    const Case cases[] = {
+        {"cash mode", true, 0, true}, {"no cash", false, 0, false}, {"after a replay", true, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cashMode(c.cash);
@@ -61,11 +64,14 @@ TEST_F(CYJLLevelFlowTest, ContinuingFromAPromotionOffersTheGradeRewardOnlyWhenIt
         openChain(10);
         grid->jlsuccessLayerNextLevel();
         ASSERT_NE(gradeLayer(), nullptr);
-        testsupport::tap(testsupport::findByTags(gradeLayer(), {CYJLGradeLayer::kMenuTag, CYJLGradeLayer::kContinueTag}));
+        testsupport::tap(
+            testsupport::findByTags(gradeLayer(), {CYJLGradeLayer::kMenuTag, CYJLGradeLayer::kContinueTag}));
         EXPECT_EQ(gradeLayer(), nullptr);
         auto* award = childOf<CYJLGradeAwardLayer>(grid);
         ASSERT_EQ(award != nullptr, c.award);
-        if (award) EXPECT_EQ(award->getGadeInfo().gold_coin, 200);
+        if (award) {
+            EXPECT_EQ(award->getGadeInfo().gold_coin, 200);
+        }
     }
     grid->cyjlgradeAwardLayerGainSuccess(200);
     EXPECT_EQ(messageOn(grid), "您已获得200金币奖励");
@@ -83,7 +89,8 @@ TEST_F(CYJLLevelFlowTest, TheLastLevelOpensTheAllPassedPopupAndReplayStartsAgain
     grid->jlsuccessLayerNextLevel();
     ASSERT_NE(gradeLayer(), nullptr);
 
-    testsupport::tap(testsupport::findByTags(gradeLayer(), {CYJLGradeLayer::kMenuTag, CYJLGradeLayer::kReplayTag}));
+    testsupport::tap(
+        testsupport::findByTags(gradeLayer(), {CYJLGradeLayer::kMenuTag, CYJLGradeLayer::kReplayTag}));
     EXPECT_EQ(gradeLayer(), nullptr);
     EXPECT_EQ(level(), 1);
     EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), 1);
@@ -97,6 +104,20 @@ TEST_F(CYJLLevelFlowTest, TheLastLevelOpensTheAllPassedPopupAndReplayStartsAgain
             EXPECT_EQ(chaintest::formValue(r.body, "allpass_type"), "1");
             EXPECT_EQ(chaintest::formValue(r.body, "allpass_levelid"), "12");
         }
+}
+
+TEST_F(CYJLLevelFlowTest, ASelectedLevelPreloadsAnInterstitialAndTheScreenWithdrawsAsItsListener) {
+    addRows(chaintest::ruleSql(1, "interstitial", 3, 9, 0));
+    cashMode(false, "&open_bud_interstitial=1&bud_mod_interstitial=1");
+    host.provide(HostActivityBridge::kClassName, "requestBudScreenVideo", "()V");
+    openChain(2);
+    EXPECT_EQ(host.count("requestBudScreenVideo"), 0u);
+    openChain(3);
+    EXPECT_EQ(host.count("requestBudScreenVideo"), 1u);
+    grid->jlsuccessLayerNextLevel();
+    EXPECT_EQ(InterstitialUtil::getInstance()->getDelegate(), static_cast<InterstitialUtilDelegate*>(grid));
+    showScreen();  // the chain is left
+    EXPECT_EQ(InterstitialUtil::getInstance()->getDelegate(), nullptr);
 }
 
 TEST_F(CYJLLevelFlowTest, ALevelTheInterstitialRuleSelectsShowsOneOnTheWayOn) {

@@ -35,7 +35,9 @@ TEST_F(CYJLPlayGridLayerHintTest, TheHintBadgeShowsOneToThreeAndHidesOtherCounts
         grid->updateValue();
         const bool shown = n >= 1 && n <= 3;
         EXPECT_EQ(badge()->isVisible(), shown);
-        if (shown) EXPECT_EQ(pathOf(badge()), resource("public_num_" + std::to_string(n) + ".png"));
+        if (shown) {
+            EXPECT_EQ(pathOf(badge()), resource("public_num_" + std::to_string(n) + ".png"));
+        }
     }
 }
 
@@ -75,6 +77,7 @@ TEST_F(CYJLPlayGridLayerHintTest, OutOfHintsOpensThePopupAndARefillIsStoredAtOnc
     EXPECT_EQ(popup->getDelegate(), static_cast<UseUpTipLayerDelegate*>(grid));
     EXPECT_EQ(popup->getKind(), 1);
     EXPECT_EQ(cell(2, 4)->getWordText(), "");
+    testsupport::snapshot("chain_out_of_hints");
 
     grid->useUpTipLayerGainTipSuccess(1);
     // Paid for is stored: leaving now keeps the hints; the badge waits for the flying "3".
@@ -92,7 +95,8 @@ TEST_F(CYJLPlayGridLayerHintTest, ResetKeepsThePoolOrderTheHintsAndTakesTheBubbl
     setHints(2);
     openChain(1);
     std::vector<std::string> order;
-    for (size_t i = 0; i < grid->candidateCount(); ++i) order.push_back(grid->candidateAt(int(i))->getWordText());
+    for (size_t i = 0; i < grid->candidateCount(); ++i)
+        order.push_back(grid->candidateAt(int(i))->getWordText());
     tapHint();  // 心
     tapCandidate("意");
     ASSERT_NE(grid->getChildByTag(CYJLPlayGridLayer::kBubbleTag), nullptr);

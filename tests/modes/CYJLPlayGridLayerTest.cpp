@@ -29,8 +29,8 @@ TEST_F(CYJLPlayGridLayerTest, TheGridIsCentredInItsBandAndThePoolRunsEightARow) 
     EXPECT_EQ(cell(1, 1)->getPosition(),
               engine::Vec2(static_cast<int>(w / 2.0f + (W - (w + 2) * 4) / 2),
                            static_cast<int>(0.85f * H - h / 2.0f - (h + 2) * 5 / 2.0f)));
-    EXPECT_EQ(cell(3, 1)->getPositionY(), static_cast<int>(0.85f * H - h / 2.0f - (h + 2) * 5 / 2.0f -
-                                                           2 * (h + 2)));
+    EXPECT_EQ(cell(3, 1)->getPositionY(),
+              static_cast<int>(0.85f * H - h / 2.0f - (h + 2) * 5 / 2.0f - 2 * (h + 2)));
     EXPECT_EQ(grid->candidateAt(2)->getPosition(),
               engine::Vec2(static_cast<int>(w + 2 * (w + 2)), static_cast<int>(0.2f * H)));
     // Given cells are yellow and disabled, cells to fill white and empty.
@@ -150,7 +150,8 @@ TEST_F(CYJLPlayGridLayerTest, NoBubbleWithoutCashModeOrOnALevelTheRuleLeavesOut)
     };
     for (const Case& c : {Case{false, 1}, Case{true, 2}}) {
         SCOPED_TRACE(c.cash);
-        addRows("delete from app_config where type=1;" + chaintest::ruleSql(1, "coinClick", c.ruleStart, 0, 0));
+        addRows("delete from app_config where type=1;" +
+                chaintest::ruleSql(1, "coinClick", c.ruleStart, 0, 0));
         cashMode(c.cash);
         openChain(1);
         tapCandidate("心");
@@ -168,10 +169,35 @@ namespace {
 
 TEST_F(CYJLPlayGridLayerTest, HomeReplacesTheScreenWithTheHub) {
     openChain(2);
-    testsupport::tap(testsupport::findByTags(grid, {CYJLPlayGridLayer::kMenuTag, CYJLPlayGridLayer::kHomeTag}));
+    testsupport::tap(
+        testsupport::findByTags(grid, {CYJLPlayGridLayer::kMenuTag, CYJLPlayGridLayer::kHomeTag}));
     testsupport::frame();
     ASSERT_EQ(runningScene()->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<QozMain*>(runningScene()->getChildren()[0]), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CYJLPlayGridLayerTest, AFillThatSolvesOneIdiomAndFillsAnotherWronglyCountsAsWrong) {
+    // Level 3: 一心一意 across to (1,4), 意气风发 down from it; 三心二意 needs a second 意.
+    addRows(idiomSql({3, 1, "一|心|一|意", 0, 1, 1, 4, 4}) + idiomSql({3, 2, "意|气|风|发", 1, 1, 4, 1, 3}) +
+            idiomSql({3, 3, "三|心|二|意", 0, 6, 1, 4, 4}) + chaintest::ruleSql(1, "coinClick", 1, 1, 0));
+    cashMode(true);
+    openChain(3);
+    testsupport::tap(cell(3, 4));
+    tapCandidate("意");  // 风's cell: 意气意_ is not full yet
+    EXPECT_EQ(effectCount("sound/onError.mp3"), 0);
+    testsupport::tap(cell(1, 4));
+    tapCandidate("意", true);
+    // 一心一意 is solved and marked, 意气意发 is wrong: the check says wrong.
+    EXPECT_EQ(cell(1, 1)->getSkin(), "jlplay_box_red.png");
+    EXPECT_EQ(grid->getItemSolvedMap().at(1), 1);
+    EXPECT_EQ(cell(3, 4)->getButtonStatus(), CYJLBoxControlButton::kStatusWrong);
+    EXPECT_EQ(effectCount("sound/onError.mp3"), 1);
+    EXPECT_EQ(grid->getChildByTag(CYJLPlayGridLayer::kBubbleTag), nullptr);
+    EXPECT_EQ(grid->cellAt(grid->getCursorIndex()), cell(3, 4));
 }
 
 }  // namespace

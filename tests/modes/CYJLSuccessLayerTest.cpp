@@ -1,12 +1,12 @@
+#include "core/AppCommentUtil.h"
+#include "engine/render/Capture.h"
+#include "hub/QozMain.h"
 #include "modes/CYJLCoinLayer.h"
 #include "modes/CYJLExplainLayer.h"
-#include "hub/QozMain.h"
 #include "modes/ChainScreenEnv.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/PubCommentLayer.h"
 #include "ui/common/PubGuideLayer.h"
-#include "ui/common/PopupParts.h"
-#include "engine/render/Capture.h"
-#include "core/AppCommentUtil.h"
 
 using chaintest::idiomSql;
 using chaintest::ruleSql;
@@ -60,8 +60,8 @@ protected:
 };
 
 TEST_F(CYJLSuccessLayerTest, ThePassRewardFollowsTheLevelAndTheRules) {
-    addRows(ruleSql(1, "redPaper", 7, 0, 0) + ruleSql(1, "successCoin", 7, 1, 0) + ruleSql(1, "comment", 4, 0, 0) +
-            ruleSql(1, "enjoy", 5, 0, 0));
+    addRows(ruleSql(1, "redPaper", 7, 0, 0) + ruleSql(1, "successCoin", 7, 1, 0) +
+            ruleSql(1, "comment", 4, 0, 0) + ruleSql(1, "enjoy", 5, 0, 0));
     cashMode(true);
     struct Case {
         int level;
@@ -70,8 +70,8 @@ TEST_F(CYJLSuccessLayerTest, ThePassRewardFollowsTheLevelAndTheRules) {
         const char* popup;  // "coin", "red", "comment", "enjoy" or ""
     };
     const Case cases[] = {
-        {1, true, 90, "coin"},  {2, true, 60, "coin"},    {7, true, 0, "red"},   {7, false, 18, "coin"},
-        {8, true, 18, "coin"},  {4, true, 0, "comment"}, {5, true, 0, "enjoy"}, {3, true, 0, ""},
+        {1, true, 90, "coin"}, {2, true, 60, "coin"},   {7, true, 0, "red"},   {7, false, 18, "coin"},
+        {8, true, 18, "coin"}, {4, true, 0, "comment"}, {5, true, 0, "enjoy"}, {3, true, 0, ""},
     };
     size_t events = 0;
     for (const Case& c : cases) {
@@ -83,7 +83,8 @@ TEST_F(CYJLSuccessLayerTest, ThePassRewardFollowsTheLevelAndTheRules) {
         EXPECT_EQ(text(CYJLSuccessLayer::kBalanceTag), std::to_string(before + c.credited));
         if (c.credited) {
             ASSERT_TRUE(waitForCoinEvents(++events));
-            EXPECT_EQ(coinEvents().back(), (GoldcoinEventInfo{c.credited, c.level, 1, 0, "成语接龙过关奖励", ""}));
+            EXPECT_EQ(coinEvents().back(),
+                      (GoldcoinEventInfo{c.credited, c.level, 1, 0, "成语接龙过关奖励", ""}));
         }
         EXPECT_EQ(layer->getChildByTag(CYJLSuccessLayer::kPopupTag), nullptr);
         testsupport::advance(0.2);
@@ -92,9 +93,12 @@ TEST_F(CYJLSuccessLayerTest, ThePassRewardFollowsTheLevelAndTheRules) {
         EXPECT_EQ(popup<JLRedPaperLayer>() != nullptr, want == "red");
         auto* comment = popup<PubCommentLayer>();
         EXPECT_EQ(comment != nullptr, want == "comment" || want == "enjoy");
-        if (comment) EXPECT_EQ(comment->getIsEnjoy(), want == "enjoy");
+        if (comment) {
+            EXPECT_EQ(comment->getIsEnjoy(), want == "enjoy");
+        }
         if (want == "coin") {
-            auto* amount = dynamic_cast<engine::Label*>(popup<CYJLCoinLayer>()->getChildByTag(CYJLCoinLayer::kAmountTag));
+            auto* amount = dynamic_cast<engine::Label*>(
+                popup<CYJLCoinLayer>()->getChildByTag(CYJLCoinLayer::kAmountTag));
             EXPECT_EQ(amount->getString(), "+" + std::to_string(c.credited) + "金币");
         }
         if (c.level == 1) testsupport::snapshot("chain_pass_screen_coin_popup");
@@ -113,7 +117,8 @@ TEST_F(CYJLSuccessLayerTest, WithoutCashModeNothingIsPaidAndTheWalletPartsAreAbs
     for (int tag : {CYJLSuccessLayer::kBalanceTag, CYJLSuccessLayer::kHeadTag, CYJLSuccessLayer::kCoinBgTag,
                     CYJLSuccessLayer::kMilestoneTagBase})
         EXPECT_EQ(layer->getChildByTag(tag), nullptr) << tag;
-    engine::Node* home = testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kHomeItemTag});
+    engine::Node* home =
+        testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kHomeItemTag});
     ASSERT_NE(home, nullptr);
     EXPECT_FLOAT_EQ(home->getPositionX(), 0.8f * home->getContentSize().width);
     EXPECT_EQ(text(CYJLSuccessLayer::kLevelTitleTag), "第1关");
@@ -228,9 +233,12 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
         const size_t before = requestsTagged("saveUserLevel");
         open(c.level);
         layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
-        testsupport::tap(testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kHomeItemTag}));
+        testsupport::tap(
+            testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kHomeItemTag}));
         EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.after);
-        if (c.saves) ASSERT_TRUE(waitForTagged("saveUserLevel", before + 1));
+        if (c.saves) {
+            ASSERT_TRUE(waitForTagged("saveUserLevel", before + 1));
+        }
         EXPECT_EQ(requestsTagged("saveUserLevel") - before, c.saves);
         // The hub has replaced the game.
         testsupport::frame();
@@ -240,10 +248,24 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
     }
     open(2);
     layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
-    testsupport::tap(testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kNextItemTag}));
+    testsupport::tap(
+        testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kNextItemTag}));
     EXPECT_EQ(nextCalls, 1);
     layer = nullptr;
     EXPECT_EQ(screen->getChildrenCount(), 0u);
+}
+
+TEST_F(CYJLSuccessLayerTest, TheWalletButtonsDoNothingOnceCashModeIsOff) {
+    cashMode(true);
+    open(3);
+    layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
+    cashMode(false);
+    engine::AudioEngine::getInstance()->clearRecord();
+    testsupport::tap(layer->getChildByTag(CYJLSuccessLayer::kHeadTag));
+    EXPECT_TRUE(playedEffects().empty());
+    cashMode(true);
+    testsupport::tap(layer->getChildByTag(CYJLSuccessLayer::kHeadTag));
+    EXPECT_EQ(playedEffects(), std::vector<std::string>{"sound/onclick.mp3"});
 }
 
 TEST_F(CYJLSuccessLayerTest, TheHeadIsRebuiltOnEveryEnterAndTheBannerFollowsTheScreen) {
@@ -274,6 +296,28 @@ TEST_F(CYJLSuccessLayerTest, TheHeadIsRebuiltOnEveryEnterAndTheBannerFollowsTheS
     EXPECT_NE(pathOf(head()), resource("main_head_samll.png"));
     EXPECT_EQ(head()->getContentSize(), popup::imageSize("main_head_samll_bg.png"));
     EXPECT_EQ(host.count("requestBanner"), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CYJLSuccessLayerTest, APaidRedPaperRefreshesTheShownBalance) {
+    addRows(ruleSql(1, "redPaper", 7, 0, 0, "startnum=7&gold=150"));
+    cashMode(true);
+    open(7);
+    layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
+    testsupport::advance(0.2);
+    auto* red = popup<JLRedPaperLayer>();
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->getToPos(), layer->getChildByTag(CYJLSuccessLayer::kBalanceTag)->getPosition());
+    EXPECT_EQ(text(CYJLSuccessLayer::kBalanceTag), "0");
+    testsupport::tap(red->getChildByTag(JLRedPaperLayer::kVideoTag));
+    budRewardVideoFinished("1");
+    testsupport::advance(0.2);
+    EXPECT_EQ(text(CYJLSuccessLayer::kBalanceTag), "150");
+    testsupport::advance(2.0);
+    EXPECT_EQ(popup<JLRedPaperLayer>(), nullptr);
 }
 
 }  // namespace

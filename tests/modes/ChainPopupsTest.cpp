@@ -1,3 +1,4 @@
+#include "engine/ui/ScrollView.h"
 #include "modes/CYJLCoinLayer.h"
 #include "modes/CYJLExplainLayer.h"
 #include "modes/CYJLGradeAwardLayer.h"
@@ -6,7 +7,6 @@
 #include "modes/common/CYJLGradeLayer.h"
 #include "modes/common/CoinShower.h"
 #include "modes/common/IdiomCard.h"
-#include "engine/ui/ScrollView.h"
 #include "wallet/WxShareLayer.h"
 
 using chaintest::idiomSql;
@@ -212,13 +212,27 @@ TEST_F(ChainPopupsTest, TheGradePopupShowsItsCaseAndHandsTheChoiceBackAfterLeavi
         screen->addChild(layer, 3);
         testsupport::frame();
         EXPECT_EQ(playedEffects(), std::vector<std::string>{"sound/gradeup.mp3"});
-        EXPECT_EQ(dynamic_cast<engine::Label*>(layer->getChildByTag(CYJLGradeLayer::kFirstLineTag))->getString(), c.first);
-        EXPECT_EQ(dynamic_cast<engine::Label*>(layer->getChildByTag(CYJLGradeLayer::kSecondLineTag))->getString(), c.second);
+        EXPECT_EQ(
+            dynamic_cast<engine::Label*>(layer->getChildByTag(CYJLGradeLayer::kFirstLineTag))->getString(),
+            c.first);
+        EXPECT_EQ(
+            dynamic_cast<engine::Label*>(layer->getChildByTag(CYJLGradeLayer::kSecondLineTag))->getString(),
+            c.second);
         EXPECT_EQ(layer->getShareText(), c.share);
         engine::Node* menu = layer->getChildByTag(CYJLGradeLayer::kMenuTag);
         EXPECT_TRUE(menu->getChildByTag(CYJLGradeLayer::kShareTag)->isVisible());
         EXPECT_EQ(menu->getChildByTag(CYJLGradeLayer::kReplayTag)->isVisible(), c.allPass);
         EXPECT_EQ(menu->getChildByTag(CYJLGradeLayer::kContinueTag)->isVisible(), !c.allPass);
+        // Sharing keeps the popup and composes the picture with its text.
+        testsupport::tap(menu->getChildByTag(CYJLGradeLayer::kShareTag));
+        auto* share = dynamic_cast<WxShareLayer*>(layer->getChildByTag(CYJLGradeLayer::kShareLayerTag));
+        ASSERT_NE(share, nullptr);
+        EXPECT_EQ(share->getLocalZOrder(), 3);
+        auto* body = dynamic_cast<engine::Label*>(testsupport::findByTags(
+            share, {WxShareLayer::kPictureTag, WxShareLayer::kCardTag, WxShareLayer::kBodyTag}));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getString(), c.share);
+        share->removeFromParent();
         testsupport::tap(menu->getChildByTag(c.button));
         EXPECT_EQ(choices, std::vector<std::string>{c.choice});
         EXPECT_EQ(screen->getChildrenCount(), 0u);
@@ -226,9 +240,10 @@ TEST_F(ChainPopupsTest, TheGradePopupShowsItsCaseAndHandsTheChoiceBackAfterLeavi
 }
 
 TEST_F(ChainPopupsTest, TheExplanationComesFromTheLevelOrTheDictionaryAndFitsItsView) {
-    addRows("insert into chengyu_base (id, name, pinyin, derivation, explanation, example) values "
-            "(5, '三心二意', 'sān xīn èr yì', '元·关汉卿《救风尘》', '又想这样又想那样，犹豫不定。', "
-            "'学习不能三心二意。');");
+    addRows(
+        "insert into chengyu_base (id, name, pinyin, derivation, explanation, example) values "
+        "(5, '三心二意', 'sān xīn èr yì', '元·关汉卿《救风尘》', '又想这样又想那样，犹豫不定。', "
+        "'学习不能三心二意。');");
     ChengyuLevelItemInfo item;
     item.name = "三心二意";
     item.name_split = "三|心|二|意";
@@ -276,7 +291,8 @@ TEST_F(ChainPopupsTest, TheExplanationComesFromTheLevelOrTheDictionaryAndFitsIts
         ASSERT_NE(tile, nullptr);
         const float tw = tile->getContentSize().width;
         EXPECT_FLOAT_EQ(tile->getPositionX(), visible().width / 2 - 1.7f * tw);
-        EXPECT_FLOAT_EQ(layer->getChildByTag(IdiomCard::kTileTagBase + 3)->getPositionX(), visible().width / 2 + 1.9f * tw);
+        EXPECT_FLOAT_EQ(layer->getChildByTag(IdiomCard::kTileTagBase + 3)->getPositionX(),
+                        visible().width / 2 + 1.9f * tw);
         if (fit == "middle") {
             item.chenyu_descr = "";
             auto* dict = CYJLExplainLayer::create();
@@ -287,7 +303,8 @@ TEST_F(ChainPopupsTest, TheExplanationComesFromTheLevelOrTheDictionaryAndFitsIts
             testsupport::snapshot("chain_explanation");
             layer = dict;
         }
-        testsupport::tap(testsupport::findByTags(layer, {CYJLExplainLayer::kMenuTag, CYJLExplainLayer::kLearnedTag}));
+        testsupport::tap(
+            testsupport::findByTags(layer, {CYJLExplainLayer::kMenuTag, CYJLExplainLayer::kLearnedTag}));
         testsupport::advance(0.25);
         EXPECT_EQ(screen->getChildrenCount(), 0u);
     }

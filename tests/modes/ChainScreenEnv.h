@@ -48,8 +48,7 @@ protected:
         if (!keepGuide) dropGuide();
     }
     void dropGuide() {
-        if (auto* guide = grid->getChildByTag(CYJLPlayGridLayer::kGuideTag))
-            grid->removeChild(guide);
+        if (auto* guide = grid->getChildByTag(CYJLPlayGridLayer::kGuideTag)) grid->removeChild(guide);
     }
     CYJLSuccessLayer* successLayer() const {
         return dynamic_cast<CYJLSuccessLayer*>(grid->getChildByTag(CYJLPlayGridLayer::kSuccessLayerTag));

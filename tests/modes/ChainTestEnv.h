@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/AppConfigParamUtil.h"
@@ -58,11 +58,13 @@ inline std::string idiomSql(const Idiom& i) {
     std::string name;
     for (char c : i.split)
         if (c != '|') name += c;
-    return "insert into chengyu_level_item (level_num, seq_num, name, name_split, isvertical, fromrow, fromcol,"
+    return "insert into chengyu_level_item (level_num, seq_num, name, name_split, isvertical, fromrow, "
+           "fromcol,"
            " sourcword_index, invisible_index, chenyu_descr, status) values (" +
-           std::to_string(i.level) + "," + std::to_string(i.seq) + "," + sqlText(name) + "," + sqlText(i.split) +
-           "," + std::to_string(i.vertical) + "," + std::to_string(i.row) + "," + std::to_string(i.col) + "," +
-           std::to_string(i.source) + "," + std::to_string(i.invisible) + "," + sqlText(i.descr) + ",1);";
+           std::to_string(i.level) + "," + std::to_string(i.seq) + "," + sqlText(name) + "," +
+           sqlText(i.split) + "," + std::to_string(i.vertical) + "," + std::to_string(i.row) + "," +
+           std::to_string(i.col) + "," + std::to_string(i.source) + "," + std::to_string(i.invisible) + "," +
+           sqlText(i.descr) + ",1);";
 }
 
 inline std::string ruleSql(int type, const std::string& name, int start, int add, int remove,

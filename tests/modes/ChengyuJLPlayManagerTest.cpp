@@ -31,10 +31,16 @@ TEST_F(ChengyuJLPlayManagerTest, ACrossingAddsNoCellAndTheFirstIdiomDecidesWheth
     };
     const Case cases[] = {
         // 一 given by the first idiom, hidden by the second: it stays given.
-        {"given first", {1, 1, "一|心|一|意", 0, 1, 1, 2, 4}, {1, 2, "一|马|当|先", 1, 1, 1, 1, 3}, 1,
+        {"given first",
+         {1, 1, "一|心|一|意", 0, 1, 1, 2, 4},
+         {1, 2, "一|马|当|先", 1, 1, 1, 1, 3},
+         1,
          {"心", "意", "当"}},
         // Hidden by the first, given by the second: the player fills it.
-        {"hidden first", {1, 1, "一|心|一|意", 0, 1, 1, 1, 1}, {1, 2, "一|马|当|先", 1, 1, 1, 3, 3}, 0,
+        {"hidden first",
+         {1, 1, "一|心|一|意", 0, 1, 1, 1, 1},
+         {1, 2, "一|马|当|先", 1, 1, 1, 3, 3},
+         0,
          {"一", "当"}},
     };
     for (const Case& c : cases) {
@@ -114,7 +120,9 @@ TEST_F(ChengyuJLPlayManagerTest, NextLevelStoresAndSendsTheProgressOnlyAtANewHig
         model()->initNextLevelData();
         EXPECT_EQ(model()->getCurrLevelNum(), c.played + 1);
         EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.storedAfter);
-        if (c.saves) ASSERT_TRUE(http->waitForRequests(before + 1));
+        if (c.saves) {
+            ASSERT_TRUE(http->waitForRequests(before + 1));
+        }
         EXPECT_EQ(requestsTagged("saveUserLevel") - before, c.saves);
     }
 }

@@ -53,7 +53,8 @@ TEST_F(WxShareLayerTest, ThePictureIsComposedFromTheSwitchesTheCodeAndTheNicknam
         const char* body;
     };
     const Case cases[] = {
-        {"plain", false, false, "", "", "", "share_pic.png", "《智趣方舟》", "一起玩智趣方舟吧\n老少皆宜的益智应用"},
+        {"plain", false, false, "", "", "", "share_pic.png", "《智趣方舟》",
+         "一起玩智趣方舟吧\n老少皆宜的益智应用"},
         {"share coin with code", true, true, "ABC123", "", "", "share_pic_coin.png", "我的邀请码：ABC123",
          "一起玩智趣方舟吧\n还有很多金币送给你哦"},
         {"cash without code", true, false, "", "", "", "share_pic.png", "《智趣方舟》",
@@ -102,7 +103,8 @@ TEST_F(WxShareLayerTest, TheSavedPictureIsSharedToAChatOrTheTimeline) {
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].args, (std::vector<std::string>{layer->getimagePath(), "false"}));
     EXPECT_EQ(calls[1].args, (std::vector<std::string>{layer->getimagePath(), "true"}));
-    EXPECT_EQ(analytics.names(), (std::vector<std::string>{"share_friends", "share_friends", "share_friends"}));
+    EXPECT_EQ(analytics.names(),
+              (std::vector<std::string>{"share_friends", "share_friends", "share_friends"}));
     testsupport::tap(menu->getChildByTag(WxShareLayer::kCloseTag));
     EXPECT_EQ(screen->getChildrenCount(), 0u);
 }

@@ -6,8 +6,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Sprite.h"
-#include "ui/common/PopupParts.h"
 #include "ui/common/GameFont.h"
+#include "ui/common/PopupParts.h"
 #include "wallet/WxShareLayer.h"
 
 bool CYJLGradeLayer::init() {
@@ -36,8 +36,9 @@ void CYJLGradeLayer::createInfoUI() {
 
 void CYJLGradeLayer::addLine(const std::string& text, float size, float y, int tag) {
     if (text.empty()) return;
-    auto* label = engine::Label::createWithTTF(text, GAME_FONT_FILE, size, engine::Size::ZERO,
-                                               engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    auto* label =
+        engine::Label::createWithTTF(text, GAME_FONT_FILE, size, engine::Size::ZERO,
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     if (!label) return;
     label->setBold(true);
     label->setTextColor(engine::Color4B(154, 95, 0, 255));
@@ -53,8 +54,10 @@ void CYJLGradeLayer::menuCreate() {
         addChild(bg, 0, kBackgroundTag);
         bgH = bg->getContentSize().height;
         bgY = bg->getPositionY();
-        if (auto* title = engine::Sprite::create(isAllPass ? "jlgrade_allpass.png" : "jlgrade_promotion.png")) {
-            title->setPosition(0.5f * bg->getContentSize().width, bgH - 2.6f * title->getContentSize().height);
+        if (auto* title =
+                engine::Sprite::create(isAllPass ? "jlgrade_allpass.png" : "jlgrade_promotion.png")) {
+            title->setPosition(0.5f * bg->getContentSize().width,
+                               bgH - 2.6f * title->getContentSize().height);
             bg->addChild(title, 0, kTitleTag);
         }
     }

@@ -17,8 +17,8 @@ constexpr Group kGroupTable[CoinShower::kGroups] = {
 
 }  // namespace
 
-void CoinShower::run(engine::Node* popup, engine::Node* source, const engine::Vec2& target, engine::Node* pulse,
-                     std::function<void()> lastCoinGone) {
+void CoinShower::run(engine::Node* popup, engine::Node* source, const engine::Vec2& target,
+                     engine::Node* pulse, std::function<void()> lastCoinGone) {
     if (!popup || !source) return;
     const engine::Vec2 s = source->getPosition();
     const engine::Size size = source->getContentSize();

@@ -37,9 +37,9 @@ void IdiomCard::addTiles(engine::Node* parent, const std::vector<std::string>& c
         const engine::Size t = tile->getContentSize();
         tile->setPosition(centreX - 1.7f * t.width + 1.2f * t.width * static_cast<float>(i), y);
         parent->addChild(tile, z, kTileTagBase + static_cast<int>(i));
-        auto* character = engine::Label::createWithTTF(characters[i], GAME_FONT_FILE, kTileFontSize,
-                                                       engine::Size::ZERO, engine::TextHAlignment::CENTER,
-                                                       engine::TextVAlignment::CENTER);
+        auto* character =
+            engine::Label::createWithTTF(characters[i], GAME_FONT_FILE, kTileFontSize, engine::Size::ZERO,
+                                         engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
         if (!character) continue;
         character->setBold(true);
         character->setTextColor(kTileColour);
@@ -61,9 +61,9 @@ engine::ScrollView* IdiomCard::addTextView(engine::Node* parent, const engine::S
     view->setPosition(origin);
     parent->addChild(view, z);
 
-    auto* label = engine::Label::createWithTTF(text, GAME_FONT_FILE, kTextFontSize,
-                                               engine::Size(viewSize.width, 0), engine::TextHAlignment::LEFT,
-                                               engine::TextVAlignment::TOP);
+    auto* label =
+        engine::Label::createWithTTF(text, GAME_FONT_FILE, kTextFontSize, engine::Size(viewSize.width, 0),
+                                     engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     if (!label) return view;
     label->setLineSpacing(kLineSpacing);
     label->setTextColor(kTextColour);

@@ -1,6 +1,5 @@
-#include "modes/common/LevelRules.h"
-
 #include "modes/ChainTestEnv.h"
+#include "modes/common/LevelRules.h"
 
 namespace {
 
