@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -51,6 +52,9 @@ DesktopHost::~DesktopHost() {
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
     app_.reset();
+    // Closing the store checkpoints its log into the file: no WAL or shm file
+    // is left beside it, and the log does not grow from run to run.
+    engine::UserDefault::destroyInstance();
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();

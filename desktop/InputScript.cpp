@@ -30,6 +30,10 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
                 error = "line " + std::to_string(number) + ": " + c.verb + " needs an argument";
                 return false;
             }
+            if (c.verb == "key" && c.text != "backspace") {
+                error = "line " + std::to_string(number) + ": unknown key \"" + c.text + "\"";
+                return false;
+            }
         } else if (expected > 0) {
             float v = 0;
             while (in >> v) c.numbers.push_back(v);

@@ -10,7 +10,8 @@
 //   type TEXT           type into the field that has the keyboard
 //   key backspace       delete the last character
 //   shot FILE           write a PNG of the screen
-// Blank lines and lines starting with "#" are skipped.
+// Blank lines and lines starting with "#" are skipped. desktop/README.md
+// documents every verb and the coordinates (design points, origin bottom-left).
 struct ScriptCommand {
     std::string verb;
     std::vector<float> numbers;

@@ -1,7 +1,6 @@
 #include "app/AppShell.h"
 
 #include "app/AppConstants.h"
-#include "data/PubDBDataAccess.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
@@ -35,8 +34,6 @@ void AppShell::setFirstSceneFactory(SceneFactory factory) {
 
 bool AppShell::applicationDidFinishLaunching() {
     AppConstants::load();
-    // Every quiz question read from the database carries the picture store's address.
-    PubDBDataAccess::getInstance()->setPictureBaseUrl(PICTURE_BASE_URL);
 
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
