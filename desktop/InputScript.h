@@ -5,6 +5,8 @@
 
 // A small script that drives a headless session, one command a line:
 //   wait SECONDS        let time pass
+//   settle SECONDS      frames at the wall clock's pace until no request is
+//                       in flight, at most SECONDS
 //   tap X Y             touch down and up at a design point
 //   drag X1 Y1 X2 Y2    press, move in steps, release
 //   type TEXT           type into the field that has the keyboard

@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include "app/AppConstants.h"
+#include "app/ScreenRegistry.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +13,12 @@ AppShell::SceneFactory& firstSceneFactory() {
     static AppShell::SceneFactory factory;
     return factory;
 }
+
+// The hub's doors to the games and the settings. Each screen's part opens
+// its slot here as it arrives, e.g.
+//   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
+// Still closed: the idiom chain, the picture idiom, the brain quiz, the settings.
+void openScreens() {}
 
 engine::Scene* createFirstScene() {
     if (firstSceneFactory()) return firstSceneFactory()();
@@ -50,6 +57,8 @@ bool AppShell::applicationDidFinishLaunching() {
 
     auto* files = engine::FileUtils::getInstance();
     for (const char* path : {"iphonehd", "imagehd", "imageshd", "res"}) files->addSearchPath(path);
+
+    openScreens();
 
     if (engine::Scene* scene = createFirstScene()) director->runWithScene(scene);
     return true;
