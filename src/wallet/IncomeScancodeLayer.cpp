@@ -83,7 +83,9 @@ void IncomeScancodeLayer::buildPopup() {
         addChild(slogan, 0);
     }
     for (int i = 0; i < 4; ++i) {
-        if (auto* step = WalletUi::label(kSteps[i], TextStyle{kStepSize, kWhiteText, true, Align::CENTER, 10})) {
+        // Each step keeps to its own column: a longer one takes a second line.
+        if (auto* step = WalletUi::label(kSteps[i],
+                                         TextStyle{kStepSize, kWhiteText, true, Align::CENTER, 10, kStepPitch * pw})) {
             step->setPosition(W / 2 + (kStepsLeft + kStepPitch * i) * pw, py + kStepsY * ph);
             addChild(step, 0);
         }

@@ -82,6 +82,16 @@ protected:
         http->fail(http->arrived() - 1);
         settle();
     }
+    // Answers every request with an empty object, those queued behind too.
+    void answerAll() {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (http->unanswered() == 0) return;
+            const auto all = http->requests();
+            http->respond(all[all.size() - http->unanswered()].index, 200, "{}");
+            settle();
+        }
+    }
     void settle(size_t n = 1) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         size_t ran = 0;

@@ -195,6 +195,23 @@ void drawPanel(Ctx& k) {
     }
 }
 
+// A panel whose lower part is a red band, for white texts at its foot (the QR popup's steps).
+void drawFootPanel(Ctx& k) {
+    float m = margin(k), bw = std::max(4.f, 0.014f * k.S) * 1.6f, r = 0.06f * k.S;
+    float x0 = m, y0 = m, x1 = k.W - m, y1 = k.H - m * 1.6f, top = 0.7f * k.H;
+    body(k, x0, y0, x1, y1, r, k.pal.light, k.pal.main, k.pal.border, std::max(4.f, 0.014f * k.S), true);
+    Palette red;
+    Palette::byName("red", &red);
+    k.c.fill(
+        x0, top, x1, y1,
+        [&](float x, float y) {
+            float d = shapes::roundRect(x, y, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2 - bw, (y1 - y0) / 2 - bw,
+                                        std::max(0.f, r - bw));
+            return std::max(d, top - y);
+        },
+        Gradient{red.light, red.main, top, y1});
+}
+
 // A panel whose texts start below its top quarter: the title rides in that band.
 void drawTitlePanel(Ctx& k) {
     float m = margin(k);
@@ -868,6 +885,7 @@ const std::map<std::string, StyleFn>& styles() {
         {"background-fill", drawBackground},
         {"panel", drawPanel},
         {"title-panel", drawTitlePanel},
+        {"foot-panel", drawFootPanel},
         {"card", drawCard},
         {"rays", drawRays},
         {"award", drawAward},
