@@ -151,34 +151,61 @@ void Label::rasterise(float scale, const Color3B& color) {
     rasterScale_ = scale;
     rasterColor_ = color;
     rasterDirty_ = false;
+    rasterLeft_ = rasterTop_ = 0;
     if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) return;
     TTF_Font* font =
         FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
     if (!font) return;
-    const int w = static_cast<int>(std::ceil(blockWidth_ * scale));
-    const int h = static_cast<int>(std::ceil(blockHeight_ * scale));
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!block) return;
-    SDL_FillRect(block, nullptr, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
-    // The colour is baked in: drawing then needs no per-pixel tint.
+    // The text is measured in points, but lines drawn at the output's pixel
+    // size with hinting can come out wider and taller. The raster is sized
+    // from the lines as drawn, around the block's alignment point.
     const SDL_Color ink{color.r, color.g, color.b, 255};
+    const float blockW = blockWidth_ * scale;
+    struct Drawn {
+        SDL_Surface* surface;
+        int x, y;  // pixels from the block's top-left corner
+    };
+    std::vector<Drawn> drawn;
+    int left = 0, top = 0;
+    int right = static_cast<int>(std::ceil(blockW));
+    int bottom = static_cast<int>(std::ceil(blockHeight_ * scale));
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].text.empty()) continue;
         SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].text.c_str(), ink);
         if (!line) continue;
         int x = 0;
         if (hAlign_ == TextHAlignment::CENTER)
-            x = (w - line->w) / 2;
+            x = static_cast<int>(std::lround((blockW - line->w) / 2));
         else if (hAlign_ == TextHAlignment::RIGHT)
-            x = w - line->w;
-        SDL_Rect dst{x, static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale)), line->w,
-                     line->h};
-        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(line, nullptr, block, &dst);
-        SDL_FreeSurface(line);
+            x = static_cast<int>(std::lround(blockW - line->w));
+        const int y = static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale));
+        left = std::min(left, x);
+        right = std::max(right, x + line->w);
+        bottom = std::max(bottom, y + line->h);
+        drawn.push_back(Drawn{line, x, y});
     }
-    texture_ = Texture::createWithSurface(block);
-    if (texture_) texture_->retain();
+    // Antialiased edges and synthetic bold may reach a pixel past the line's box.
+    constexpr int kMargin = 2;
+    left -= kMargin;
+    top -= kMargin;
+    right += kMargin;
+    bottom += kMargin;
+    SDL_Surface* block =
+        SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (block) {
+        SDL_FillRect(block, nullptr, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
+        // The colour is baked in: drawing then needs no per-pixel tint.
+        for (const Drawn& d : drawn) {
+            SDL_Rect dst{d.x - left, d.y - top, d.surface->w, d.surface->h};
+            SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(d.surface, nullptr, block, &dst);
+        }
+        rasterLeft_ = left;
+        rasterTop_ = top;
+        texture_ = Texture::createWithSurface(block);
+        if (texture_) texture_->retain();
+    }
+    for (const Drawn& d : drawn) SDL_FreeSurface(d.surface);
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
@@ -198,9 +225,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
         top = blockHeight_;
     const float w = texture_->getPixelsWide() / scale;
     const float h = texture_->getPixelsHigh() / scale;
+    const float x = rasterLeft_ / scale;
+    const float y = top - rasterTop_ / scale - h;  // rasterTop_ <= 0: the raster starts above the block
     const uint8_t alpha = static_cast<uint8_t>(textColor_.a * displayedOpacity / 255);
     renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
-                         Rect(0, top - h, w, h), Color3B::WHITE, alpha);
+                         Rect(x, y, w, h), Color3B::WHITE, alpha);
 }
 
 }  // namespace engine
