@@ -206,7 +206,7 @@ TEST_F(IncomeFriendLayerTest, HeadsAreCutFromTheirFilesOrAskedForOncePerScreen) 
     auto* cut = cell(0)->getChildByTag(IncomeFriendLayer::kHeadTag);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(headOf(0), "");  // a picture of its own, not a file
-    EXPECT_NEAR(cut->getContentSize().width, mask.width, 1.0f);
+    EXPECT_NEAR(cut->getContentSize().width, mask.width, 0.01f);
     EXPECT_EQ(headOf(1), resource("main_head_samll.png"));
     EXPECT_EQ(headOf(2), resource("main_head_samll.png"));
     EXPECT_EQ(countPrefix("loadNetImage#21#"), 0u);
@@ -226,7 +226,7 @@ TEST_F(IncomeFriendLayerTest, HeadsAreCutFromTheirFilesOrAskedForOncePerScreen) 
     EXPECT_EQ(headOf(1), resource("main_head_samll.png"));
     layer->getTableView()->reloadData();
     EXPECT_EQ(headOf(1), "");
-    EXPECT_NEAR(cell(1)->getChildByTag(IncomeFriendLayer::kHeadTag)->getContentSize().width, mask.width, 1.0f);
+    EXPECT_NEAR(cell(1)->getChildByTag(IncomeFriendLayer::kHeadTag)->getContentSize().width, mask.width, 0.01f);
     EXPECT_EQ(countPrefix("loadNetImage#"), 1u);
     testsupport::snapshot("wallet_income_friends_heads");
 }
