@@ -14,6 +14,13 @@ public:
         return true;
     }
     void finish() { busy_ = false; }
+    // An answer arrived: true when it answers work begun here and the popup
+    // is not closing. The guard is free again either way.
+    bool answer() {
+        const bool own = busy_ && !closing_;
+        busy_ = false;
+        return own;
+    }
     // The popup is on its way out: nothing starts again.
     void closing() { closing_ = true; }
 

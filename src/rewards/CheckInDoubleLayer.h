@@ -31,6 +31,7 @@ public:
     bool isPaid() const { return paid; }
     int getFactor() const { return factor; }
     int getCoins() const { return coins; }
+    bool hasDoubleOffer() const { return withDouble; }
 
     static constexpr int kFactorTag = 20;
     static constexpr int kBalanceTag = 18;
