@@ -1,17 +1,27 @@
 #include "app/AppShell.h"
 
 #include "app/AppConstants.h"
+#include "app/ScreenRegistry.h"
 #include "data/PubDBDataAccess.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "hub/GameWelcome.h"
+#include "modes/ChengyuJLPlay.h"
 
 namespace {
 
 AppShell::SceneFactory& firstSceneFactory() {
     static AppShell::SceneFactory factory;
     return factory;
+}
+
+// The hub's doors to the games and the settings. Each screen's part opens
+// its slot here as it arrives, e.g.
+//   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
+// Still closed: the picture idiom, the brain quiz, the settings.
+void openScreens() {
+    ScreenRegistry::setFactory(ScreenRegistry::Screen::IdiomChain, &ChengyuJLPlay::createScene);
 }
 
 engine::Scene* createFirstScene() {
@@ -53,6 +63,8 @@ bool AppShell::applicationDidFinishLaunching() {
 
     auto* files = engine::FileUtils::getInstance();
     for (const char* path : {"iphonehd", "imagehd", "imageshd", "res"}) files->addSearchPath(path);
+
+    openScreens();
 
     if (engine::Scene* scene = createFirstScene()) director->runWithScene(scene);
     return true;

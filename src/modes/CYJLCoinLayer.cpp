@@ -7,7 +7,7 @@
 #include "engine/ui/Sprite.h"
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/CoinShower.h"
-#include "modes/common/PopupTouch.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/GameFont.h"
 
 int CYJLCoinLayer::amountForLevel(int level) {
@@ -18,7 +18,7 @@ int CYJLCoinLayer::amountForLevel(int level) {
 
 bool CYJLCoinLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 200))) return false;
-    swallowAllTouches(this);
+    popup::swallowTouches(this);
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     const float W = visibleSize.width, H = visibleSize.height;
 

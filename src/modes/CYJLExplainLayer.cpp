@@ -8,13 +8,13 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "modes/common/IdiomCard.h"
-#include "modes/common/PopupTouch.h"
+#include "ui/common/PopupParts.h"
 
 bool CYJLExplainLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 200))) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     const float W = visibleSize.width, H = visibleSize.height;
-    swallowAllTouches(this);
+    popup::swallowTouches(this);
 
     if (auto* bg = engine::Sprite::create("explain_bg.png")) {
         bg->setPosition(0.5f * W, 0.7f * H);

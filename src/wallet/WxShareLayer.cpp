@@ -15,7 +15,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Sprite.h"
-#include "modes/common/PopupTouch.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/GameFont.h"
 
 namespace {
@@ -63,7 +63,7 @@ bool WxShareLayer::init() {
         menu->setPosition(0, 0);
         addChild(menu, 1, kMenuTag);
     }
-    swallowAllTouches(this);
+    popup::swallowTouches(this);
     return true;
 }
 
@@ -135,7 +135,7 @@ void WxShareLayer::captureToShare(std::string text) {
     // Only a picture that was really written may be shared: after a failed
     // capture the file would be missing or an earlier poster.
     const std::string path = engine::FileUtils::getInstance()->getWritablePath() + SHARE_IMAGE_FILE;
-    if (engine::captureNodeToJPEG(picture, path))
+    if (engine::captureNodeToJPEG(picture, path, 90, 1.0f))
         setimagePath(path);
     else
         engine::log("share picture: could not save %s", path.c_str());

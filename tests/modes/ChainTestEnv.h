@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,16 @@
 #include "support/RecordedAnalytics.h"
 #include "support/ScriptedHttp.h"
 #include "ui/common/PopupTestEnv.h"
+
+// Coin events compare field by field in the tests.
+inline bool operator==(const GoldcoinEventInfo& a, const GoldcoinEventInfo& b) {
+    return a.goldcoin == b.goldcoin && a.levelid == b.levelid && a.leveltype == b.leveltype &&
+           a.event_id == b.event_id && a.event_name == b.event_name;
+}
+inline std::ostream& operator<<(std::ostream& os, const GoldcoinEventInfo& e) {
+    return os << "{" << e.goldcoin << ", " << e.levelid << ", " << e.leveltype << ", " << e.event_id << ", \""
+              << e.event_name << "\"}";
+}
 
 namespace chaintest {
 
@@ -110,6 +122,21 @@ protected:
 
     // Every coin event sent to the backend, in order.
     std::vector<GoldcoinEventInfo> coinEvents() const;
+    // Queued requests reach the transport on its own thread.
+    bool waitForCoinEvents(size_t n) const {
+        for (int i = 0; i < 500; ++i) {
+            if (coinEvents().size() >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    bool waitForTagged(const std::string& tag, size_t n) const {
+        for (int i = 0; i < 500; ++i) {
+            if (requestsTagged(tag) >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
     size_t requestsTagged(const std::string& tag) const {
         size_t n = 0;
         for (auto& r : http->requests()) n += r.tag == tag;
@@ -162,15 +189,6 @@ inline std::vector<GoldcoinEventInfo> ChainTest::coinEvents() const {
         out.push_back(e);
     }
     return out;
-}
-
-inline bool operator==(const GoldcoinEventInfo& a, const GoldcoinEventInfo& b) {
-    return a.goldcoin == b.goldcoin && a.levelid == b.levelid && a.leveltype == b.leveltype &&
-           a.event_id == b.event_id && a.event_name == b.event_name;
-}
-inline std::ostream& operator<<(std::ostream& os, const GoldcoinEventInfo& e) {
-    return os << "{" << e.goldcoin << ", " << e.levelid << ", " << e.leveltype << ", " << e.event_id << ", \""
-              << e.event_name << "\"}";
 }
 
 // Level 1: 一心一意 across from (1,1), 心 and 意 to fill; 一马当先 down from

@@ -6,14 +6,14 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Sprite.h"
-#include "modes/common/PopupTouch.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/GameFont.h"
 #include "wallet/WxShareLayer.h"
 
 bool CYJLGradeLayer::init() {
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 128))) return false;
-    swallowAllTouches(this);
+    popup::swallowTouches(this);
     return true;
 }
 
