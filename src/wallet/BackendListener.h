@@ -7,6 +7,8 @@
 inline ListenerSlot<PubHttpRequestUtilDelegate> backendListenerSlot(PubHttpRequestUtilDelegate* owner) {
     return ListenerSlot<PubHttpRequestUtilDelegate>(
         [] { return PubHttpRequestUtil::getInstance()->getDelegate(); },
-        [](PubHttpRequestUtilDelegate* listener) { PubHttpRequestUtil::getInstance()->setDelegate(listener); },
+        [](PubHttpRequestUtilDelegate* listener) {
+            PubHttpRequestUtil::getInstance()->setDelegate(listener);
+        },
         owner);
 }

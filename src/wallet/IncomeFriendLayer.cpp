@@ -21,7 +21,8 @@ const char* const kNotActive = "待激活";
 const char* const kActiveCaption = "累计收益";
 const char* const kYen = " ￥";
 const char* const kCoins = "金币";
-const char* const kDefaultExplanation = "有效好友才能为你提供收入\n如何成为有效好友：被邀请的好友填你的邀请码并完成提现";
+const char* const kDefaultExplanation =
+    "有效好友才能为你提供收入\n如何成为有效好友：被邀请的好友填你的邀请码并完成提现";
 const char* const kHeadMask = "main_head_samll_bg.png";
 const char* const kHeadPlaceholder = "main_head_samll.png";
 const engine::Color3B kGrey{196, 176, 145};
@@ -72,8 +73,8 @@ void IncomeFriendLayer::friendUICreate(float top, std::string text) {
 
     for (int i = 0; i < 3; ++i) {
         const int n = i + 1;
-        auto* title = WalletUi::label(kTitles[i], {kTitleSize, WalletUi::kBrown, true, engine::TextHAlignment::CENTER,
-                                                   kLineSpacing});
+        auto* title = WalletUi::label(
+            kTitles[i], {kTitleSize, WalletUi::kBrown, true, engine::TextHAlignment::CENTER, kLineSpacing});
         if (!title) continue;
         const float th = title->getContentSize().height;
         const engine::Vec2 at(W / 2 + (i - 1) * kTabPitch * pw, top - th);
@@ -85,8 +86,8 @@ void IncomeFriendLayer::friendUICreate(float top, std::string text) {
                 addChild(arrow, 1, kArrowTag);
             }
         }
-        if (auto* area = WalletUi::touchDownButton("", "", [this, n] { selectSubTab(n); },
-                                                   engine::Size(kTabPitch * pw, th))) {
+        if (auto* area = WalletUi::touchDownButton(
+                "", "", [this, n] { selectSubTab(n); }, engine::Size(kTabPitch * pw, th))) {
             area->setPosition(at);
             addChild(area, 0, kTabButtonTagBase + n);
         }
@@ -153,8 +154,8 @@ IncomeFriendLayer::Row IncomeFriendLayer::rowAt(int idx) const {
     Row row;
     if (currentTab == 2) {
         const FriendGoldcoinEventInfo& e = events[idx];
-        row = {e.friend_wx_nickname, e.created_at, std::to_string(e.goldcoin) + kCoins, e.event_name,
-               e.friend_wx_avatarurl, e.friend_userid};
+        row = {e.friend_wx_nickname, e.created_at,          std::to_string(e.goldcoin) + kCoins,
+               e.event_name,         e.friend_wx_avatarurl, e.friend_userid};
         return row;
     }
     const FriendInfo& f = friendsOf(currentTab)[idx];
@@ -162,9 +163,12 @@ IncomeFriendLayer::Row IncomeFriendLayer::rowAt(int idx) const {
     // Both earnings as one 32-bit sum, as the backend counts them.
     const int earned = static_cast<int>(static_cast<unsigned>(f.active_goldcoin) +
                                         static_cast<unsigned>(f.contribution_goldcoin));
-    row = {f.friend_wx_nickname, f.lastupd_time,
+    row = {f.friend_wx_nickname,
+           f.lastupd_time,
            active ? kYen + moneyTextTwoDecimals(earned) : std::string(kNotActive),
-           active ? kActiveCaption : "", f.friend_wx_avatarurl, f.friend_userid};
+           active ? kActiveCaption : "",
+           f.friend_wx_avatarurl,
+           f.friend_userid};
     return row;
 }
 

@@ -82,8 +82,8 @@ private:
     void placeHead(engine::TableViewCell* cell, const Row& row, int idx);
 
     IncomeFriendLayerDelegate* delegate = nullptr;
-    std::vector<FriendInfo> friends;     // "好友"
-    std::vector<FriendInfo> notActive;   // "待激活"
+    std::vector<FriendInfo> friends;    // "好友"
+    std::vector<FriendInfo> notActive;  // "待激活"
     std::vector<FriendGoldcoinEventInfo> events;
     engine::Size visibleSize;
     int currentTab = 1;

@@ -78,14 +78,15 @@ void IncomeHome::buildTabs() {
         tab2->setPosition(tab2At);
         addChild(tab2, 0, kTab2ImageTag);
     }
-    auto addTitle = [&](const char* text, engine::Vec2 tabAt, float shift, int titleTag, int touchTag, int n) {
+    auto addTitle = [&](const char* text, engine::Vec2 tabAt, float shift, int titleTag, int touchTag,
+                        int n) {
         auto* title = WalletUi::label(text, titleStyle);
         if (!title) return;
         const engine::Size t = title->getContentSize();
         title->setPosition(tabAt.x - shift * t.width, y - kTitleDrop * t.height);
         addChild(title, 0, titleTag);
-        if (auto* area = WalletUi::touchDownButton("", "", [this, n] { selectTab(n); },
-                                                   engine::Size(t.width, 2 * t.height))) {
+        if (auto* area = WalletUi::touchDownButton(
+                "", "", [this, n] { selectTab(n); }, engine::Size(t.width, 2 * t.height))) {
             area->setPosition(tabAt);
             addChild(area, 0, touchTag);
         }
@@ -171,8 +172,8 @@ void IncomeHome::updateFriendCount(int count) {
     if (label) {
         label->setString(text);
     } else {
-        label = WalletUi::label(text, {kCountSize, WalletUi::kBrown, true, engine::TextHAlignment::CENTER,
-                                       kLineSpacing});
+        label = WalletUi::label(
+            text, {kCountSize, WalletUi::kBrown, true, engine::TextHAlignment::CENTER, kLineSpacing});
         if (!label) return;
         addChild(label, 0, kFriendCountTag);
     }

@@ -78,7 +78,8 @@ void IncomeProfitLayer::profitUICreate(float top, std::string rules) {
 
     if (rules.empty()) rules = kDefaultRules;
     addLabel(this, rules,
-             {kRulesSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT, kLineSpacing, kRulesWidth * panelWidth},
+             {kRulesSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT, kLineSpacing,
+              kRulesWidth * panelWidth},
              engine::Vec2(W / 2, panelY + kRulesY * panelHeight), kRulesTag);
     buildCode(panelWidth);
 }
@@ -91,20 +92,25 @@ void IncomeProfitLayer::buildFigures() {
 
     addLabel(this, kToday, title, engine::Vec2(W / 2 + kTitleX * pw, py + kTodayY * ph));
     auto* total = addLabel(this, kTotal, title, engine::Vec2(W / 2 + kTitleX * pw, py + kTotalY * ph));
-    addLabel(this, kZeroMoney, figure, engine::Vec2(W / 2 + kTotalMoneyX * pw, total ? total->getPositionY() : 0),
-             kTotalTag);
+    addLabel(this, kZeroMoney, figure,
+             engine::Vec2(W / 2 + kTotalMoneyX * pw, total ? total->getPositionY() : 0), kTotalTag);
 
     // Each figure with its caption one and a half of its heights below.
     auto figureWithCaption = [&](int tag, const char* text, float x, float y, const char* captionText) {
         auto* f = addLabel(this, text, figure, engine::Vec2(x, y), tag);
         if (!f) return;
-        addLabel(this, captionText, caption,
-                 engine::Vec2(f->getPositionX(), f->getPositionY() - kCaptionBelow * f->getContentSize().height));
+        addLabel(
+            this, captionText, caption,
+            engine::Vec2(f->getPositionX(), f->getPositionY() - kCaptionBelow * f->getContentSize().height));
     };
-    figureWithCaption(kTodayActiveTag, kZeroCoins, W / 2 - kFigureX * pw, py + kTodayFigureY * ph, kInvitation);
-    figureWithCaption(kTotalActiveTag, kZeroMoney, W / 2 - kFigureX * pw, py + kTotalFigureY * ph, kInvitation);
-    figureWithCaption(kTodayContributionTag, kZeroCoins, W / 2 + kFigureX * pw, py + kTodayFigureY * ph, kTribute);
-    figureWithCaption(kTotalContributionTag, kZeroMoney, W / 2 + kFigureX * pw, py + kTotalFigureY * ph, kTribute);
+    figureWithCaption(kTodayActiveTag, kZeroCoins, W / 2 - kFigureX * pw, py + kTodayFigureY * ph,
+                      kInvitation);
+    figureWithCaption(kTotalActiveTag, kZeroMoney, W / 2 - kFigureX * pw, py + kTotalFigureY * ph,
+                      kInvitation);
+    figureWithCaption(kTodayContributionTag, kZeroCoins, W / 2 + kFigureX * pw, py + kTodayFigureY * ph,
+                      kTribute);
+    figureWithCaption(kTotalContributionTag, kZeroMoney, W / 2 + kFigureX * pw, py + kTotalFigureY * ph,
+                      kTribute);
 }
 
 void IncomeProfitLayer::buildCode(float pw) {
@@ -123,8 +129,8 @@ void IncomeProfitLayer::buildCode(float pw) {
         addChild(frame, 0);
         codeW = frame->getContentSize().width;
     }
-    addLabel(this, kCodePrefix + PubUserDefaultUtil::getUserInvitationCode(), {kCodeSize, WalletUi::kBrown, false},
-             codeAt, kCodeTag);
+    addLabel(this, kCodePrefix + PubUserDefaultUtil::getUserInvitationCode(),
+             {kCodeSize, WalletUi::kBrown, false}, codeAt, kCodeTag);
     if (auto* copy = WalletUi::touchDownButton("cash_home_copy_btn.png", "cash_home_copy_on_btn.png",
                                                [this] { toCopy(); })) {
         copy->setPosition(codeAt.x + codeW / 2, codeAt.y);
@@ -132,27 +138,30 @@ void IncomeProfitLayer::buildCode(float pw) {
     }
 
     float shareY = codeAt.y, shareH = 0;
-    if (auto* share = WalletUi::touchDownButton("income/income_share_friend_btn.png",
-                                                "income/income_share_friend_on_btn.png", [this] { toShare(); })) {
+    if (auto* share =
+            WalletUi::touchDownButton("income/income_share_friend_btn.png",
+                                      "income/income_share_friend_on_btn.png", [this] { toShare(); })) {
         shareH = share->getContentSize().height;
         shareY -= kShareBelow * shareH;
         share->setPosition(W / 2, shareY);
         addChild(share, 0, kShareTag);
     }
-    if (auto* footer = WalletUi::label(APP_TITLE + kFooterTail, {kFooterSize, WalletUi::kBrown, false,
-                                                                 engine::TextHAlignment::LEFT, kLineSpacing,
-                                                                 kFooterWidth * pw})) {
+    if (auto* footer = WalletUi::label(APP_TITLE + kFooterTail,
+                                       {kFooterSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT,
+                                        kLineSpacing, kFooterWidth * pw})) {
         footer->setPosition(W / 2, shareY - kFooterBelow * shareH - footer->getContentSize().height);
         addChild(footer, 0);
     }
 
     // The QR button takes the width of its normal image and the height of its highlighted one.
     engine::Size qrSize;
-    if (auto* normal = engine::Scale9Sprite::create("income/income_scancode_btn.png")) qrSize.width = normal->getOriginalSize().width;
+    if (auto* normal = engine::Scale9Sprite::create("income/income_scancode_btn.png"))
+        qrSize.width = normal->getOriginalSize().width;
     if (auto* pressed = engine::Scale9Sprite::create("income/income_scancode_on_btn.png"))
         qrSize.height = pressed->getOriginalSize().height;
-    if (auto* qr = WalletUi::touchDownButton("income/income_scancode_btn.png", "income/income_scancode_on_btn.png",
-                                             [this] { toShowScancode(); }, qrSize)) {
+    if (auto* qr = WalletUi::touchDownButton(
+            "income/income_scancode_btn.png", "income/income_scancode_on_btn.png",
+            [this] { toShowScancode(); }, qrSize)) {
         const engine::Size q = qr->getContentSize();
         qr->setPosition(W - q.width, bandY + q.height / 2);
         addChild(qr, 0, kScancodeTag);

@@ -69,7 +69,8 @@ void IncomeScancodeLayer::buildPopup() {
         notice->setPosition(W / 2, py + kNoticeY * ph);
         addChild(notice, 0, kNoticeTag);
     }
-    if (auto* heading = WalletUi::label(kHeading, TextStyle{kHeadingSize, WalletUi::kBrown, true, Align::CENTER, 10})) {
+    if (auto* heading =
+            WalletUi::label(kHeading, TextStyle{kHeadingSize, WalletUi::kBrown, true, Align::CENTER, 10})) {
         heading->setPosition(W / 2, py + kHeadingY * ph);
         addChild(heading, 0);
     }
@@ -78,14 +79,15 @@ void IncomeScancodeLayer::buildPopup() {
         code->setPosition(W / 2 + kCodeShift * q.width, py - kCodeShift * q.height);
         addChild(code, 0, kCodeTag);
     }
-    if (auto* slogan = WalletUi::label(kSlogan, TextStyle{kSloganSize, kWhiteText, true, Align::CENTER, 10})) {
+    if (auto* slogan =
+            WalletUi::label(kSlogan, TextStyle{kSloganSize, kWhiteText, true, Align::CENTER, 10})) {
         slogan->setPosition(W / 2, py + kSloganY * ph);
         addChild(slogan, 0);
     }
     for (int i = 0; i < 4; ++i) {
         // Each step keeps to its own column: a longer one takes a second line.
-        if (auto* step = WalletUi::label(kSteps[i],
-                                         TextStyle{kStepSize, kWhiteText, true, Align::CENTER, 10, kStepPitch * pw})) {
+        if (auto* step = WalletUi::label(
+                kSteps[i], TextStyle{kStepSize, kWhiteText, true, Align::CENTER, 10, kStepPitch * pw})) {
             step->setPosition(W / 2 + (kStepsLeft + kStepPitch * i) * pw, py + kStepsY * ph);
             addChild(step, 0);
         }
@@ -93,13 +95,14 @@ void IncomeScancodeLayer::buildPopup() {
 
     std::string rulesText = PubDBDataAccess::getInstance()->getFriendConfigInfo().scancode_desc;
     if (rulesText.empty()) rulesText = defaultRules();
-    auto* rules =
-        WalletUi::label(rulesText, TextStyle{kRulesSize, kRulesYellow, false, Align::LEFT, 15, kRulesWidth * W});
+    auto* rules = WalletUi::label(
+        rulesText, TextStyle{kRulesSize, kRulesYellow, false, Align::LEFT, 15, kRulesWidth * W});
     if (!rules) return;
     const float rh = rules->getContentSize().height;
     rules->setPosition(W / 2, kRulesY * rh);
     addChild(rules, 0, kRulesTag);
-    if (auto* title = WalletUi::label(kRulesTitle, TextStyle{kRulesTitleSize, kRulesYellow, true, Align::CENTER, 10})) {
+    if (auto* title =
+            WalletUi::label(kRulesTitle, TextStyle{kRulesTitleSize, kRulesYellow, true, Align::CENTER, 10})) {
         title->setPosition(W / 2, rules->getPositionY() + kRulesTitleAbove * rh +
                                       kRulesTitleShift * title->getContentSize().height);
         addChild(title, 0);

@@ -13,7 +13,8 @@ constexpr int kClickSound = 5;
 const engine::Color4B kDim{0, 0, 0, 100};
 const char* const kTitle = "邀请收益";
 const char* const kDefaultText =
-    "分享到朋友圈邀请几个好友一起玩，你每天都会获得几十块钱，好友们产生的收益，你同样可以获得分成收入，快快点击分享吧！";
+    "分享到朋友圈邀请几个好友一起玩，你每天都会获得几十块钱，好友们产生的收益，你同样可以获得分成收入，快快点"
+    "击分享吧！";
 
 // Layout: fractions of H and of the panel (p) and its parts.
 constexpr float kPanelY = 0.6f;
@@ -38,8 +39,8 @@ bool IncomeShareLayer::init() {
     const float pw = panelWidth, ph = panelHeight, py = panelY;
 
     float titleY = py + kTitleY * ph;
-    if (auto* title = WalletUi::label(kTitle, {kTitleSize, WalletUi::kBrown, true,
-                                               engine::TextHAlignment::CENTER, kLineSpacing})) {
+    if (auto* title = WalletUi::label(
+            kTitle, {kTitleSize, WalletUi::kBrown, true, engine::TextHAlignment::CENTER, kLineSpacing})) {
         title->setPosition(W / 2, titleY);
         addChild(title, 0);
     }
@@ -47,8 +48,8 @@ bool IncomeShareLayer::init() {
         card->setPosition(W / 2, titleY - kCardBelowTitle * card->getContentSize().height);
         addChild(card, 0);
     }
-    if (auto* share = WalletUi::touchDownButton("income/income_share_btn.png", "income/income_share_on_btn.png",
-                                                [this] { toShare(); })) {
+    if (auto* share = WalletUi::touchDownButton("income/income_share_btn.png",
+                                                "income/income_share_on_btn.png", [this] { toShare(); })) {
         share->setPosition(W / 2, py + kShareY * ph);
         addChild(share, 0, kShareTag);
     }
@@ -63,8 +64,8 @@ bool IncomeShareLayer::init() {
 
 void IncomeShareLayer::shareDecrUICreate(std::string text) {
     if (text.empty()) text = kDefaultText;
-    WalletUi::TextStyle style{kTextSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT, kLineSpacing,
-                              kTextWidth * panelWidth};
+    WalletUi::TextStyle style{kTextSize,    WalletUi::kBrown,       false, engine::TextHAlignment::LEFT,
+                              kLineSpacing, kTextWidth * panelWidth};
     if (auto* block = WalletUi::label(text, style)) {
         block->setPosition(visibleSize.width / 2, panelY + kTextY * panelHeight);
         addChild(block, 0, kTextTag);

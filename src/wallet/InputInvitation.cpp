@@ -96,8 +96,8 @@ void InputInvitation::buildScreen() {
         heading->setPosition(kHeadingX * W, headingY);
         addChild(heading, 0);
     }
-    TextStyle notesStyle{kNotesSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT, kNotesLineSpacing,
-                         kNotesWidth * W};
+    TextStyle notesStyle{kNotesSize,        WalletUi::kBrown, false, engine::TextHAlignment::LEFT,
+                         kNotesLineSpacing, kNotesWidth * W};
     if (auto* notes = WalletUi::label(kNotes, notesStyle)) {
         notes->setPosition(W / 2, headingY - notes->getContentSize().height);
         addChild(notes, 0);
@@ -115,7 +115,8 @@ void InputInvitation::onTouch(engine::Touch* touch) {
     if (!field) return;
     const engine::Node* target = getChildByTag(kFieldBackgroundTag);
     if (!target) target = field;
-    if (target->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) field->attachWithIME();
+    if (target->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
+        field->attachWithIME();
 }
 
 void InputInvitation::tell(const std::string& message) {

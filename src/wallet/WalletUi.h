@@ -46,7 +46,8 @@ engine::MenuItemImage* addBackButton(engine::Node* parent, std::function<void()>
 // it. An empty normal image gives a button without background of the given
 // size; otherwise the size is the normal image's unless one is given.
 engine::ControlButton* touchDownButton(const std::string& normal, const std::string& highlighted,
-                                       std::function<void()> onTouch, engine::Size preferred = engine::Size::ZERO);
+                                       std::function<void()> onTouch,
+                                       engine::Size preferred = engine::Size::ZERO);
 
 // A one-by-one listener on the node that claims every touch while the node is
 // shown; swallowing keeps the screen beneath from seeing it.

@@ -179,7 +179,8 @@ TEST_F(InvitationTest, AFriendEntersTheCodeAndTheInviterFollowsTheirIncome) {
     ASSERT_TRUE(until([&] { return engine::FileUtils::getInstance()->isFileExist(headFile); }));
     testsupport::frame();
     table->reloadData();
-    auto* head = dynamic_cast<engine::Sprite*>(table->cellAtIndex(0)->getChildByTag(IncomeFriendLayer::kHeadTag));
+    auto* head =
+        dynamic_cast<engine::Sprite*>(table->cellAtIndex(0)->getChildByTag(IncomeFriendLayer::kHeadTag));
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->getTexture()->getPath().find("main_head_samll.png"), std::string::npos);
     testsupport::tap(friends->getChildByTag(IncomeFriendLayer::kTabButtonTagBase + 3));
@@ -203,7 +204,8 @@ TEST_F(InvitationTest, AFriendEntersTheCodeAndTheInviterFollowsTheirIncome) {
     home = push<IncomeHome>(IncomeHome::createScene());
     home->getChildByTag(IncomeHome::kShareInvitationTag)->removeFromParent();
     IncomeProfitLayer* profit = home->getProfitLayer();
-    ASSERT_TRUE(until([&] { return textOf(profit->getChildByTag(IncomeProfitLayer::kTotalActiveTag)) != "￥0.00"; }));
+    ASSERT_TRUE(
+        until([&] { return textOf(profit->getChildByTag(IncomeProfitLayer::kTotalActiveTag)) != "￥0.00"; }));
     EXPECT_NE(textOf(profit->getChildByTag(IncomeProfitLayer::kTotalTag)), "￥0.00");
     testsupport::snapshot("wallet_it_income_profit");
     testsupport::tap(home->getChildByTag(IncomeHome::kTab2TouchTag));

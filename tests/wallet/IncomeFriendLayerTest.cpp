@@ -1,10 +1,9 @@
-#include "wallet/IncomeFriendLayer.h"
-
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TableViewCell.h"
 #include "support/Snapshot.h"
+#include "wallet/IncomeFriendLayer.h"
 #include "wallet/IncomeHome.h"
 #include "wallet/WalletTestEnv.h"
 
@@ -25,7 +24,8 @@ FriendInfo friendOf(int userid, const std::string& name, int active, int activeC
 
 std::string friendJson(int userid, const std::string& name, int active, const std::string& avatar = "") {
     return R"({"friend_userid":)" + std::to_string(userid) + R"(,"friend_wx_nickname":")" + name +
-           R"(","active_status":)" + std::to_string(active) + R"(,"friend_wx_avatarurl":")" + avatar + R"("})";
+           R"(","active_status":)" + std::to_string(active) + R"(,"friend_wx_avatarurl":")" + avatar +
+           R"("})";
 }
 
 struct RecordingTabs : IncomeFriendLayerDelegate {
@@ -68,7 +68,9 @@ protected:
     engine::TableViewCell* cell(int idx) { return layer->getTableView()->cellAtIndex(idx); }
     std::string cellText(int idx, int tag) { return textOf(cell(idx)->getChildByTag(tag)); }
     int rows() { return layer->getTableView()->getNumberOfCells(); }
-    void selectSubTab(int n) { testsupport::tap(layer->getChildByTag(IncomeFriendLayer::kTabButtonTagBase + n)); }
+    void selectSubTab(int n) {
+        testsupport::tap(layer->getChildByTag(IncomeFriendLayer::kTabButtonTagBase + n));
+    }
     void putHeadFile(int userid, const std::string& resourceName = "share_app_logo.png") {
         auto* files = engine::FileUtils::getInstance();
         ASSERT_TRUE(files->writeDataToFile(files->getDataFromFile(resource(resourceName)),
@@ -91,7 +93,8 @@ TEST_F(IncomeFriendLayerTest, CellsShowFriendsAndTheirCoinEvents) {
     openTab();
     FriendList list;
     list.tag = "getFriendRecord";
-    list.list = {friendOf(11, "小明", 1, 5000, 1234), friendOf(12, "小红", 0, 0, 0), friendOf(13, "阿强", 1, 0, 49)};
+    list.list = {friendOf(11, "小明", 1, 5000, 1234), friendOf(12, "小红", 0, 0, 0),
+                 friendOf(13, "阿强", 1, 0, 49)};
     layer->updateValueUI(list);
     struct Case {
         int idx;
@@ -146,7 +149,9 @@ TEST_F(IncomeFriendLayerTest, SwitchingMovesTheArrowAndTellsTheListenerBeforeThe
         std::string call;  // empty: nobody told
         int rows;
     };
-    const Step steps[] = {{2, "events tab 2 rows 2", 0}, {2, "", 0}, {3, "not active tab 3 rows 0", 0},
+    const Step steps[] = {{2, "events tab 2 rows 2", 0},
+                          {2, "", 0},
+                          {3, "not active tab 3 rows 0", 0},
                           {1, "friends tab 1 rows 0", 2}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.tab);
@@ -163,7 +168,8 @@ TEST_F(IncomeFriendLayerTest, SwitchingMovesTheArrowAndTellsTheListenerBeforeThe
 
 TEST_F(IncomeFriendLayerTest, EachSubTabKeepsTheListOfItsOwnAnswer) {
     openHomeOnFriends();
-    answer("getFriendRecord", R"({"friendlist":[)" + friendJson(1, "甲", 1) + "," + friendJson(2, "乙", 0) + "]}");
+    answer("getFriendRecord",
+           R"({"friendlist":[)" + friendJson(1, "甲", 1) + "," + friendJson(2, "乙", 0) + "]}");
     EXPECT_EQ(rows(), 2);
 
     selectSubTab(3);
@@ -187,7 +193,8 @@ TEST_F(IncomeFriendLayerTest, EachSubTabKeepsTheListOfItsOwnAnswer) {
 
 TEST_F(IncomeFriendLayerTest, AnAnswerAfterARowFillStillReachesTheList) {
     openHomeOnFriends();
-    answer("getFriendRecord", R"({"friendlist":[)" + friendJson(7, "甲", 1, "http://127.0.0.1:1/head/7.png") + "]}");
+    answer("getFriendRecord",
+           R"({"friendlist":[)" + friendJson(7, "甲", 1, "http://127.0.0.1:1/head/7.png") + "]}");
     ASSERT_EQ(countPrefix("loadNetImage#7#"), 1u);
     EXPECT_EQ(PubHttpRequestUtil::getInstance()->getDelegate(), home);
     selectSubTab(3);
@@ -199,8 +206,8 @@ TEST_F(IncomeFriendLayerTest, AnAnswerAfterARowFillStillReachesTheList) {
 TEST_F(IncomeFriendLayerTest, HeadsAreCutFromTheirFilesOrAskedForOncePerScreen) {
     openHomeOnFriends();
     putHeadFile(21);
-    answer("getFriendRecord", R"({"friendlist":[)" + friendJson(21, "有头", 1, "http://127.0.0.1:1/21.png") + "," +
-                                  friendJson(22, "没头", 1, "http://127.0.0.1:1/22.png") + "," +
+    answer("getFriendRecord", R"({"friendlist":[)" + friendJson(21, "有头", 1, "http://127.0.0.1:1/21.png") +
+                                  "," + friendJson(22, "没头", 1, "http://127.0.0.1:1/22.png") + "," +
                                   friendJson(23, "无址", 1) + "]}");
     const engine::Size mask = cell(0)->getChildByTag(IncomeFriendLayer::kHeadBackgroundTag)->getContentSize();
     auto* cut = cell(0)->getChildByTag(IncomeFriendLayer::kHeadTag);
@@ -226,7 +233,8 @@ TEST_F(IncomeFriendLayerTest, HeadsAreCutFromTheirFilesOrAskedForOncePerScreen) 
     EXPECT_EQ(headOf(1), resource("main_head_samll.png"));
     layer->getTableView()->reloadData();
     EXPECT_EQ(headOf(1), "");
-    EXPECT_NEAR(cell(1)->getChildByTag(IncomeFriendLayer::kHeadTag)->getContentSize().width, mask.width, 0.01f);
+    EXPECT_NEAR(cell(1)->getChildByTag(IncomeFriendLayer::kHeadTag)->getContentSize().width, mask.width,
+                0.01f);
     EXPECT_EQ(countPrefix("loadNetImage#"), 1u);
     testsupport::snapshot("wallet_income_friends_heads");
 }
@@ -236,7 +244,8 @@ TEST_F(IncomeFriendLayerTest, AHeadFileThatIsNoPictureIsRemovedAndAskedForAgain)
     auto* files = engine::FileUtils::getInstance();
     const std::string file = dir.path() + "31.jpg";
     ASSERT_TRUE(files->writeStringToFile("<html>502 Bad Gateway</html>", file));
-    answer("getFriendRecord", R"({"friendlist":[)" + friendJson(31, "坏头", 1, "http://127.0.0.1:1/31.png") + "]}");
+    answer("getFriendRecord",
+           R"({"friendlist":[)" + friendJson(31, "坏头", 1, "http://127.0.0.1:1/31.png") + "]}");
     EXPECT_FALSE(files->isFileExist(file));
     EXPECT_EQ(headOf(0), resource("main_head_samll.png"));
     EXPECT_EQ(countPrefix("loadNetImage#31#"), 1u);

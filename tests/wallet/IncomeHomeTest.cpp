@@ -1,10 +1,9 @@
-#include "wallet/IncomeHome.h"
-
 #include "core/PubUserDefaultUtil.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Sprite.h"
 #include "support/Snapshot.h"
 #include "wallet/IncomeFriendLayer.h"
+#include "wallet/IncomeHome.h"
 #include "wallet/IncomeProfitLayer.h"
 #include "wallet/IncomeScancodeLayer.h"
 #include "wallet/IncomeShareLayer.h"
@@ -96,8 +95,9 @@ TEST_F(IncomeHomeTest, EachSwitchToTheProfitTabAsksAgainAndTheFriendsTabAsksOnce
 
 TEST_F(IncomeHomeTest, IncomeFiguresShowCoinsAndTwoDecimalYuan) {
     open();
-    answer("getFriendIncome", R"({"totayActiveGoldCoin":5000,"totayContributionGoldCoin":37,)"
-                              R"("totalActiveGoldCoin":12345,"totalContributionGoldCoin":5,"friendCount":3})");
+    answer("getFriendIncome",
+           R"({"totayActiveGoldCoin":5000,"totayContributionGoldCoin":37,)"
+           R"("totalActiveGoldCoin":12345,"totalContributionGoldCoin":5,"friendCount":3})");
     EXPECT_EQ(profitText(IncomeProfitLayer::kTodayActiveTag), "5000金币");
     EXPECT_EQ(profitText(IncomeProfitLayer::kTodayContributionTag), "37金币");
     EXPECT_EQ(profitText(IncomeProfitLayer::kTotalActiveTag), "￥1.23");
@@ -144,7 +144,8 @@ TEST_F(IncomeHomeTest, ProfitTabFallsBackToTheBuiltInRulesAndShowsTheStoredCode)
         std::string configured, shown, code;
     };
     const Case cases[] = {
-        {"", "1、每邀请一个好友，奖励0.5元。2、好友提现，奖励5%分成（如：好友提现20元，你可得到1元）", "8866"},
+        {"", "1、每邀请一个好友，奖励0.5元。2、好友提现，奖励5%分成（如：好友提现20元，你可得到1元）",
+         "8866"},
         {"邀请越多赚得越多", "邀请越多赚得越多", ""},
     };
     for (const auto& c : cases) {
@@ -170,7 +171,8 @@ TEST_F(IncomeHomeTest, ProfitTabFallsBackToTheBuiltInRulesAndShowsTheStoredCode)
 TEST_F(IncomeHomeTest, SharePictureAndQrCodeOpenAtZOrderThree) {
     open();
     // The share-invitation popup hands over to the share picture on the income screen.
-    testsupport::tap(home->getChildByTag(IncomeHome::kShareInvitationTag)->getChildByTag(IncomeShareLayer::kShareTag));
+    testsupport::tap(
+        home->getChildByTag(IncomeHome::kShareInvitationTag)->getChildByTag(IncomeShareLayer::kShareTag));
     WxShareLayer* fromPopup = nullptr;
     for (engine::Node* child : home->getChildren())
         if (auto* share = dynamic_cast<WxShareLayer*>(child)) fromPopup = share;

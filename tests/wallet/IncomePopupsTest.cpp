@@ -65,7 +65,8 @@ TEST_F(IncomePopupsTest, WithoutAListenerShareOnlyClosesAndCloseAlwaysCloses) {
     for (bool useShare : {true, false}) {
         SCOPED_TRACE(useShare ? "share" : "close");
         IncomeShareLayer* popup = openShare(nullptr);
-        testsupport::tap(popup->getChildByTag(useShare ? IncomeShareLayer::kShareTag : IncomeShareLayer::kCloseTag));
+        testsupport::tap(
+            popup->getChildByTag(useShare ? IncomeShareLayer::kShareTag : IncomeShareLayer::kCloseTag));
         testsupport::advance(0.25);
         EXPECT_EQ(screen->getChildByTag(77), nullptr);
     }
@@ -73,9 +74,10 @@ TEST_F(IncomePopupsTest, WithoutAListenerShareOnlyClosesAndCloseAlwaysCloses) {
 
 TEST_F(IncomePopupsTest, ShareInvitationTextFallsBackToTheBuiltInOne) {
     IncomeShareLayer* popup = openShare(nullptr);
-    EXPECT_EQ(textOf(popup->getChildByTag(IncomeShareLayer::kTextTag)),
-              "分享到朋友圈邀请几个好友一起玩，你每天都会获得几十块钱，好友们产生的收益，你同样可以获得分成收入，"
-              "快快点击分享吧！");
+    EXPECT_EQ(
+        textOf(popup->getChildByTag(IncomeShareLayer::kTextTag)),
+        "分享到朋友圈邀请几个好友一起玩，你每天都会获得几十块钱，好友们产生的收益，你同样可以获得分成收入，"
+        "快快点击分享吧！");
     popup->removeFromParent();
     popup = openShare(nullptr, "快来一起玩");
     EXPECT_EQ(textOf(popup->getChildByTag(IncomeShareLayer::kTextTag)), "快来一起玩");
@@ -109,7 +111,7 @@ TEST_F(IncomePopupsTest, QrPopupAsksForNoticesAndTicksThroughThem) {
         bool visible;
     };
     // Each text goes up 0.1 s after its step; a frame of slack on top.
-    const Step steps[] = {{2.9, "", true},   {3.05, "", false}, {3.15, "A", true}, {6.15, "A", true},
+    const Step steps[] = {{2.9, "", true},    {3.05, "", false}, {3.15, "A", true}, {6.15, "A", true},
                           {9.05, "A", false}, {9.15, "B", true}, {12.15, "A", true}};
     double now = 0;
     for (const auto& s : steps) {
@@ -163,9 +165,11 @@ TEST_F(IncomePopupsTest, QrBackClosesAndWithdrawsOnlyItsOwnListener) {
 
 TEST_F(IncomePopupsTest, QrRulesComeFromTheSettingsOrTheBuiltInText) {
     IncomeScancodeLayer* popup = openScancode();
-    EXPECT_EQ(textOf(popup->getChildByTag(IncomeScancodeLayer::kRulesTag)),
-              "1、邀请好友扫描您的二维码，成功邀请好友加入智趣方舟后，你获得0.5元单次邀请奖励，同时你还可以获得好友提现5%"
-              "分成奖励。\n2、被邀人填入你的邀请码并完成一笔提现，邀请奖励方可生效。\n3、好友的邀请次数不设上限。");
+    EXPECT_EQ(
+        textOf(popup->getChildByTag(IncomeScancodeLayer::kRulesTag)),
+        "1、邀请好友扫描您的二维码，成功邀请好友加入智趣方舟后，你获得0."
+        "5元单次邀请奖励，同时你还可以获得好友提现5%"
+        "分成奖励。\n2、被邀人填入你的邀请码并完成一笔提现，邀请奖励方可生效。\n3、好友的邀请次数不设上限。");
     popup->removeFromParent();
     friendConfig("", "", "", "扫码即可加入");
     popup = openScancode();

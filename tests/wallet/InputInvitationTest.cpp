@@ -1,7 +1,6 @@
-#include "wallet/InputInvitation.h"
-
 #include "engine/ui/TextField.h"
 #include "support/Snapshot.h"
+#include "wallet/InputInvitation.h"
 #include "wallet/WalletTestEnv.h"
 
 namespace {
@@ -29,15 +28,13 @@ const char* const kSuccess = R"({"code":"success","errMsg":""})";
 TEST_F(InputInvitationTest, ChecksTheCodeBeforeSendingItAsTyped) {
     struct Case {
         std::string typed;
-        std::string box;        // empty: none
+        std::string box;  // empty: none
         std::string fieldAfter;
         bool sent;
     };
     const Case cases[] = {
-        {"", "请输入邀请码！", "", false},
-        {"12ab", "请输入有效的邀请码！", "", false},
-        {"123456", "", "123456", true},
-        {"12.5", "", "12.5", true},
+        {"", "请输入邀请码！", "", false}, {"12ab", "请输入有效的邀请码！", "", false},
+        {"123456", "", "123456", true},    {"12.5", "", "12.5", true},
         {"1e3", "", "1e3", true},
     };
     open();
@@ -57,7 +54,8 @@ TEST_F(InputInvitationTest, ChecksTheCodeBeforeSendingItAsTyped) {
             const auto request = http->requests().back();
             EXPECT_EQ(request.tag, "saveInvitation");
             EXPECT_TRUE(request.isPost());
-            EXPECT_NE(request.body.find("&invitation_code=" + c.typed + "&"), std::string::npos) << request.body;
+            EXPECT_NE(request.body.find("&invitation_code=" + c.typed + "&"), std::string::npos)
+                << request.body;
             EXPECT_FALSE(entry->getField()->isAttachedWithIME());
             EXPECT_EQ(PubHttpRequestUtil::getInstance()->getDelegate(), entry);
             answer("saveInvitation", R"({"code":"fail","errMsg":"x"})");

@@ -42,8 +42,8 @@ protected:
     void SetUp() override {
         popuptest::PopupTest::SetUp();
         std::string error;
-        const std::string sql =
-            std::string(testsupport::contentSchemaSql()) + "insert into db_version values('database','1.0.0');";
+        const std::string sql = std::string(testsupport::contentSchemaSql()) +
+                                "insert into db_version values('database','1.0.0');";
         ASSERT_TRUE(testsupport::buildFixtureDb(dbPath(), sql, &error)) << error;
         host.returns(HostActivityBridge::kClassName, "getOpenUUIDValue", "U-1");
         host.returns(HostActivityBridge::kClassName, "getAndroidIDValue", "A-1");
@@ -65,8 +65,8 @@ protected:
         const std::string row =
             "insert into friend_config (id, active_goldcoin, contribution_percent, share_desc, income_desc,"
             " active_desc, config_params, status, scancode_desc) values (1, 5000, 5, " +
-            sqlText(share) + "," + sqlText(income) + "," + sqlText(active) + ",''," + "1," + sqlText(scancode) +
-            ");";
+            sqlText(share) + "," + sqlText(income) + "," + sqlText(active) + ",''," + "1," +
+            sqlText(scancode) + ");";
         ASSERT_TRUE(testsupport::execOnDb(dbPath(), row, &error)) << error;
     }
 

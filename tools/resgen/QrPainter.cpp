@@ -21,8 +21,8 @@ bool QrPainter::draw(const std::string& text, Canvas& canvas, const Rgba& ink, s
     // Whole pixels per module keep every module edge sharp for scanners.
     const int pixels = side / modules;
     if (pixels < 1) {
-        *error = "a QR code of " + std::to_string(modules) + " modules does not fit " +
-                 std::to_string(side) + " pixels";
+        *error = "a QR code of " + std::to_string(modules) + " modules does not fit " + std::to_string(side) +
+                 " pixels";
         return false;
     }
     const int left = (canvas.width() - code->width * pixels) / 2;
@@ -35,7 +35,8 @@ bool QrPainter::draw(const std::string& text, Canvas& canvas, const Rgba& ink, s
             // Bit 0 of each byte is the module's colour; the others are the encoder's bookkeeping.
             if (!(code->data[j * code->width + i] & 1)) continue;
             for (int y = top + j * pixels; y < top + (j + 1) * pixels; ++y)
-                for (int x = left + i * pixels; x < left + (i + 1) * pixels; ++x) canvas.blend(x, y, ink, 1.f);
+                for (int x = left + i * pixels; x < left + (i + 1) * pixels; ++x)
+                    canvas.blend(x, y, ink, 1.f);
         }
     return true;
 }
