@@ -2,11 +2,11 @@
 
 #include "app/AppConstants.h"
 #include "app/ScreenRegistry.h"
-#include "data/PubDBDataAccess.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "hub/GameWelcome.h"
+#include "modes/ChengyuJLPlay.h"
 
 namespace {
 
@@ -18,8 +18,10 @@ AppShell::SceneFactory& firstSceneFactory() {
 // The hub's doors to the games and the settings. Each screen's part opens
 // its slot here as it arrives, e.g.
 //   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
-// Still closed: the idiom chain, the picture idiom, the brain quiz, the settings.
-void openScreens() {}
+// Still closed: the picture idiom, the brain quiz, the settings.
+void openScreens() {
+    ScreenRegistry::setFactory(ScreenRegistry::Screen::IdiomChain, &ChengyuJLPlay::createScene);
+}
 
 engine::Scene* createFirstScene() {
     if (firstSceneFactory()) return firstSceneFactory()();
@@ -42,8 +44,6 @@ void AppShell::setFirstSceneFactory(SceneFactory factory) {
 
 bool AppShell::applicationDidFinishLaunching() {
     AppConstants::load();
-    // Every quiz question read from the database carries the picture store's address.
-    PubDBDataAccess::getInstance()->setPictureBaseUrl(PICTURE_BASE_URL);
 
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);

@@ -39,6 +39,9 @@ TEST(DesktopHost, HeadlessFirstStartShowsTheWelcomeScreenUnderTheConsentPopup) {
     auto* files = engine::FileUtils::getInstance();
     EXPECT_TRUE(files->isFileExist(writable + "zqfzlocal.db"));
     EXPECT_TRUE(files->isFileExist(writable + "UserDefault.db"));
+    // The host closed the store at exit, folding its log into the file.
+    EXPECT_FALSE(files->isFileExist(writable + "UserDefault.db-wal"));
+    EXPECT_FALSE(files->isFileExist(writable + "UserDefault.db-shm"));
 
     testsupport::PixelImage picture = testsupport::PixelImage::load(shot);
     ASSERT_FALSE(picture.empty());

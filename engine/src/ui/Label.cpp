@@ -13,6 +13,44 @@
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
+namespace {
+
+// Lines are mostly empty space above and below the glyphs; the frame only
+// pays for the ink (and one clear pixel round it). Takes the surface and
+// returns the cropped one (null when there is no ink); `kept` is the part
+// kept, in the old surface's pixels.
+SDL_Surface* cropToInk(SDL_Surface* surface, SDL_Rect& kept) {
+    int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            static_cast<size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    kept.x = std::max(0, x0 - 1);
+    kept.y = std::max(0, y0 - 1);
+    kept.w = std::min(surface->w, x1 + 2) - kept.x;
+    kept.h = std::min(surface->h, y1 + 2) - kept.y;
+    if (kept.w == surface->w && kept.h == surface->h) return surface;
+    SDL_Surface* cropped = SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (cropped) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface, &kept, cropped, nullptr);
+    }
+    SDL_FreeSurface(surface);
+    return cropped;
+}
+
+}  // namespace
 
 Label::Label() {
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -184,12 +222,12 @@ void Label::rasterise(float scale, const Color3B& color) {
         bottom = std::max(bottom, y + line->h);
         drawn.push_back(Drawn{line, x, y});
     }
-    // Antialiased edges and synthetic bold may reach a pixel past the line's box.
-    constexpr int kMargin = 2;
-    left -= kMargin;
-    top -= kMargin;
-    right += kMargin;
-    bottom += kMargin;
+    // One clear pixel round the lines, so ink that reaches a line's box is
+    // not at the raster's edge either.
+    left -= 1;
+    top -= 1;
+    right += 1;
+    bottom += 1;
     SDL_Surface* block =
         SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, SDL_PIXELFORMAT_ARGB8888);
     if (block) {
@@ -200,10 +238,14 @@ void Label::rasterise(float scale, const Color3B& color) {
             SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(d.surface, nullptr, block, &dst);
         }
-        rasterLeft_ = left;
-        rasterTop_ = top;
-        texture_ = Texture::createWithSurface(block);
-        if (texture_) texture_->retain();
+        SDL_Rect keep{0, 0, 0, 0};
+        block = cropToInk(block, keep);
+        if (block) {
+            rasterLeft_ = left + keep.x;
+            rasterTop_ = top + keep.y;
+            texture_ = Texture::createWithSurface(block);
+            if (texture_) texture_->retain();
+        }
     }
     for (const Drawn& d : drawn) SDL_FreeSurface(d.surface);
 }

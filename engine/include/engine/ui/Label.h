@@ -74,7 +74,8 @@ public:
     float getAscent() const { return ascent_; }
     // Width of a text in this label's font and size.
     float measureWidth(const std::string& text) const;
-    // The picture rasterised by the last draw (null before it or when empty).
+    // The picture rasterised by the last draw: the ink and one clear pixel
+    // round it (null before the first draw or without ink).
     Texture* getRaster() const { return texture_; }
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform, uint8_t displayedOpacity) override;
