@@ -14,12 +14,17 @@
 #include "DeviceStandIn.h"
 #include "GameEntry.h"
 #include "InputScript.h"
+#include "ScriptTargets.h"
+#include "ShareStandIn.h"
 #include "WeChatLoginStandIn.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -43,6 +48,7 @@ engine::Vec2 windowToDesign(SDL_Window* window, int x, int y) {
 DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
+    share_.reset();
     weChat_.reset();
     ads_.reset();
     device_.reset();
@@ -50,6 +56,9 @@ DesktopHost::~DesktopHost() {
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
     app_.reset();
+    // Closing the store checkpoints its log into the file: no WAL or shm file
+    // is left beside it, and the log does not grow from run to run.
+    engine::UserDefault::destroyInstance();
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
@@ -85,6 +94,8 @@ bool DesktopHost::start() {
     device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
     ads_ = std::make_unique<AdStandIn>();
+    share_ = std::make_unique<ShareStandIn>();
+    if (options_.seeded) engine::Random::seed(options_.seed);
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
@@ -233,6 +244,26 @@ void DesktopHost::runFrames(double seconds) {
     for (long i = 0; i < frames; ++i) step();
 }
 
+// Frames at the wall clock's pace until every request has had its answer,
+// as a phone sees the backend; at most `seconds`, at least one frame.
+void DesktopHost::settle(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto toClock = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const auto start = Clock::now();
+    const auto limit = start + toClock(seconds);
+    auto* http = engine::HttpClient::getInstance();
+    auto next = start;
+    do {
+        step();
+        next += toClock(kStep);
+        std::this_thread::sleep_until(next);
+    } while (http->requestsInFlight() > 0 && Clock::now() < limit);
+    if (const size_t left = http->requestsInFlight())
+        std::fprintf(stderr, "settle: %zu request(s) still in flight after %g s\n", left, seconds);
+}
+
 int DesktopHost::runHeadless() {
     Director* director = Director::getInstance();
     std::vector<ScriptCommand> commands;
@@ -256,6 +287,8 @@ int DesktopHost::runHeadless() {
     for (const ScriptCommand& c : commands) {
         if (c.verb == "wait") {
             runFrames(c.numbers[0]);
+        } else if (c.verb == "settle") {
+            settle(c.numbers[0]);
         } else if (c.verb == "tap") {
             const engine::Vec2 at(c.numbers[0], c.numbers[1]);
             const bool onAd = ads_->touchDown(at);
@@ -287,6 +320,21 @@ int DesktopHost::runHeadless() {
             step();
         } else if (c.verb == "shot") {
             ok = shoot(c.text) && ok;
+        } else if (c.verb == "taptext" || c.verb == "tapimage") {
+            engine::Node* scene = director->getRunningScene();
+            engine::Node* target =
+                c.verb == "taptext" ? findButtonWithText(scene, c.text) : findButtonWithImage(scene, c.text);
+            if (!target) {
+                std::fprintf(stderr, "line %d: nothing to tap shows \"%s\"\n", c.line, c.text.c_str());
+                return 1;
+            }
+            const engine::Size size = target->getContentSize();
+            const engine::Vec2 at =
+                target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            touches->touchesBegan(0, at);
+            step();
+            touches->touchesEnded(0, at);
+            step();
         }
     }
     runFrames(options_.seconds);
