@@ -2,7 +2,6 @@
 
 #include "app/AppConstants.h"
 #include "app/ScreenRegistry.h"
-#include "data/PubDBDataAccess.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
