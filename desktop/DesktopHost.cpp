@@ -23,8 +23,8 @@
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -93,9 +93,9 @@ bool DesktopHost::start() {
     // The host methods of the phone that the desktop plays.
     device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
-    ads_ = std::make_unique<AdStandIn>();
     share_ = std::make_unique<ShareStandIn>();
     if (options_.seeded) engine::Random::seed(options_.seed);
+    ads_ = std::make_unique<AdStandIn>();
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
@@ -331,9 +331,10 @@ int DesktopHost::runHeadless() {
             const engine::Size size = target->getContentSize();
             const engine::Vec2 at =
                 target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-            touches->touchesBegan(0, at);
+            const bool onAd = ads_->touchDown(at);
+            if (!onAd) touches->touchesBegan(0, at);
             step();
-            touches->touchesEnded(0, at);
+            if (!onAd) touches->touchesEnded(0, at);
             step();
         }
     }
