@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "DeviceStandIn.h"
 #include "GameEntry.h"
 #include "InputScript.h"
 #include "WeChatLoginStandIn.h"
@@ -47,6 +48,7 @@ DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) 
 
 DesktopHost::~DesktopHost() {
     weChat_.reset();
+    device_.reset();
     engine::TextInput::setKeyboardHandler(nullptr);
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
@@ -83,6 +85,7 @@ bool DesktopHost::start() {
     files->createDirectory(writable);
     files->setWritablePath(writable);
     // The host methods of the phone that the desktop plays.
+    device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
 
     Director* director = Director::getInstance();

@@ -7,6 +7,7 @@ namespace engine {
 class Application;
 class Renderer;
 }  // namespace engine
+class DeviceStandIn;
 class WeChatLoginStandIn;
 
 struct DesktopOptions {
@@ -42,6 +43,7 @@ private:
     DesktopOptions options_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<DeviceStandIn> device_;
     std::unique_ptr<WeChatLoginStandIn> weChat_;
     struct SDL_Window* window_ = nullptr;
     bool mouseDown_ = false;

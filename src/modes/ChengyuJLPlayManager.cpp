@@ -1,0 +1,6 @@
+#include "modes/ChengyuJLPlayManager.h"
+
+ChengyuJLPlayManager* ChengyuJLPlayManager::getInstance() {
+    static ChengyuJLPlayManager* instance = new ChengyuJLPlayManager();
+    return instance;
+}
