@@ -24,9 +24,35 @@ void JNICALL jniWinXinLoginOnResp(JNIEnv* env, jclass, jstring code) {
     winXinLoginOnResp(toUtf8(env, code).c_str());
 }
 
+void JNICALL jniGdtRewardVideoFinished(JNIEnv* env, jclass, jstring result) {
+    gdtRewardVideoFinished(toUtf8(env, result).c_str());
+}
+
+void JNICALL jniBudRewardVideoFinished(JNIEnv* env, jclass, jstring result) {
+    budRewardVideoFinished(toUtf8(env, result).c_str());
+}
+
+// The entries without arguments, each bound to its C++ entry.
+template <void (*entry)()>
+void JNICALL jniEntry(JNIEnv*, jclass) {
+    entry();
+}
+
+JNINativeMethod native(const char* name, const char* signature, void* fn) {
+    return {const_cast<char*>(name), const_cast<char*>(signature), fn};
+}
+
 const JNINativeMethod kHelperNatives[] = {
-    {const_cast<char*>("winXinLoginOnResp"), const_cast<char*>("(Ljava/lang/String;)V"),
-     reinterpret_cast<void*>(jniWinXinLoginOnResp)},
+    native("winXinLoginOnResp", "(Ljava/lang/String;)V", reinterpret_cast<void*>(jniWinXinLoginOnResp)),
+    native("requestNextRewardVideo", "()V", reinterpret_cast<void*>(jniEntry<requestNextRewardVideo>)),
+    native("gdtRewardVideoWillShow", "()V", reinterpret_cast<void*>(jniEntry<gdtRewardVideoWillShow>)),
+    native("gdtRewardVideoFinished", "(Ljava/lang/String;)V", reinterpret_cast<void*>(jniGdtRewardVideoFinished)),
+    native("budRewardVideoWillShow", "()V", reinterpret_cast<void*>(jniEntry<budRewardVideoWillShow>)),
+    native("budRewardVideoFinished", "(Ljava/lang/String;)V", reinterpret_cast<void*>(jniBudRewardVideoFinished)),
+    native("gdtInterstitialWillShow", "()V", reinterpret_cast<void*>(jniEntry<gdtInterstitialWillShow>)),
+    native("gdtInterstitialFinished", "()V", reinterpret_cast<void*>(jniEntry<gdtInterstitialFinished>)),
+    native("budScreenVideoWillShow", "()V", reinterpret_cast<void*>(jniEntry<budScreenVideoWillShow>)),
+    native("budScreenVideoFinished", "()V", reinterpret_cast<void*>(jniEntry<budScreenVideoFinished>)),
 };
 
 // The VM's own lookup, which during loading sees the host's classes.

@@ -92,6 +92,7 @@ public final class JvmHostTest {
 
         weChatCodeReachesTheLoginChain();
         emptyAndNullCodesAreFailedLogins();
+        rewardedVideoResultsFromAJavaThread();
         hostMethodsArriveWithTheirSignatures();
         missingMethodsChangeNothing();
         manyCallsFromBothKindsOfThread();
@@ -125,17 +126,56 @@ public final class JvmHostTest {
         expect("empty code: told at once", "finished false", NativeProbe.takeLoginEvents());
 
         // From another thread it waits for the next frame.
-        Thread host = new Thread(() -> JniTestHelper.winXinLoginOnResp(null), "host thread");
+        onAHostThread(() -> JniTestHelper.winXinLoginOnResp(null));
+        expect("null code: nothing before a frame", "", NativeProbe.takeLoginEvents());
+        frames(1);
+        expect("null code: told on the main thread", "finished false", NativeProbe.takeLoginEvents());
+        expect("empty and null codes: no request", "", NativeProbe.takeRequests());
+    }
+
+    private static void onAHostThread(Runnable r) {
+        Thread host = new Thread(r, "ad network");
         host.start();
         try {
             host.join();
         } catch (InterruptedException e) {
             throw new IllegalStateException(e);
         }
-        expect("null code: nothing before a frame", "", NativeProbe.takeLoginEvents());
+    }
+
+    private static void rewardedVideoResultsFromAJavaThread() {
+        for (String result : new String[] {"1", "0"}) {
+            NativeProbe.showRewardVideo();
+            List<String> shown = HostActivity.takeCalls();
+            boolean gdt = shown.equals(Arrays.asList("showGDTRewardVideo()V"));
+            check("video " + result + ": the library asks the host to show one",
+                  gdt || shown.equals(Arrays.asList("showBudRewardVideo()V")), shown.toString());
+            onAHostThread(() -> {
+                if (gdt) {
+                    JniTestHelper.gdtRewardVideoWillShow();
+                    JniTestHelper.gdtRewardVideoFinished(result);
+                } else {
+                    JniTestHelper.budRewardVideoWillShow();
+                    JniTestHelper.budRewardVideoFinished(result);
+                }
+            });
+            expect("video " + result + ": nothing before a frame", "", NativeProbe.takeVideoEvents());
+            frames(1);
+            expect("video " + result + ": will show at the next frame", "willShow", NativeProbe.takeVideoEvents());
+            frames(6);  // the result is passed on 0.1 s later
+            String rewarded = result.equals("1") ? "true" : "false";
+            expect("video " + result + ": the result on the main thread",
+                   "finished " + rewarded + " " + rewarded, NativeProbe.takeVideoEvents());
+        }
+
+        onAHostThread(JniTestHelper::requestNextRewardVideo);
+        expect("next video: nothing before a frame", Arrays.asList(), HostActivity.takeCalls());
         frames(1);
-        expect("null code: told on the main thread", "finished false", NativeProbe.takeLoginEvents());
-        expect("empty and null codes: no request", "", NativeProbe.takeRequests());
+        List<String> preload = HostActivity.takeCalls();
+        check("next video: preloaded at the next frame",
+              preload.equals(Arrays.asList("requestGDTRewardVideo()V"))
+                  || preload.equals(Arrays.asList("requestBudRewardVideo()V")),
+              preload.toString());
     }
 
     private static void hostMethodsArriveWithTheirSignatures() {

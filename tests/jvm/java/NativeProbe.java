@@ -16,6 +16,11 @@ final class NativeProbe {
     static native String takeLoginEvents();
     static native String storedOpenid();
 
+    // Shows a rewarded video with a recording listener, as a popup that pays for one does.
+    static native void showRewardVideo();
+    // The video listener's calls since the last call, "," between them.
+    static native String takeVideoEvents();
+
     // The library's own call of the host method of that name; a text result, else "".
     static native String callLibrary(String hostMethod);
     // Calls of a missing method, a missing class, a wrong signature and a

@@ -3,7 +3,9 @@
 // game's services), bound to the Java class NativeProbe.
 #include <jni.h>
 
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +22,13 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpTransport.h"
+#include "rewards/BannerAdapter.h"
+#include "rewards/BudRewardVideoAdapter.h"
+#include "rewards/BudScreenVideoAdapter.h"
+#include "rewards/GDTInterstitialAdapter.h"
+#include "rewards/GDTRewardVideoAdapter.h"
+#include "rewards/RewardVideoUtil.h"
+#include "rewards/RewardVideoUtilDelegate.h"
 
 using engine::HostBridge;
 using engine::jni::toJava;
@@ -71,23 +80,40 @@ std::shared_ptr<WeChatTransport>& transport() {
     return t;
 }
 
-// Main thread only, like every listener of the library.
-class LoginRecorder : public PubWXLoginAdapterDelegate {
+// A listener's calls, "," between them; main thread only, like every listener of the library.
+class Events {
 public:
-    void weiXinLoginFinished(bool ok) override { add(ok ? "finished true" : "finished false"); }
-    void weiXinUserHeadImageFinished() override { add("headImage"); }
-    std::string take() { return std::exchange(events_, std::string()); }
-
-private:
     void add(const std::string& event) {
         if (!events_.empty()) events_ += ",";
         events_ += event + (engine::isMainThread() ? "" : " off the main thread");
     }
+    std::string take() { return std::exchange(events_, std::string()); }
+
+private:
     std::string events_;
+};
+
+class LoginRecorder : public PubWXLoginAdapterDelegate, public Events {
+public:
+    void weiXinLoginFinished(bool ok) override { add(ok ? "finished true" : "finished false"); }
+    void weiXinUserHeadImageFinished() override { add("headImage"); }
+};
+
+class VideoRecorder : public RewardVideoUtilDelegate, public Events {
+public:
+    void rewardVideoWillShow() override { add("willShow"); }
+    void rewardVideoFinished(bool rewarded, bool verified) override {
+        add(std::string("finished ") + (rewarded ? "true" : "false") + " " + (verified ? "true" : "false"));
+    }
 };
 
 LoginRecorder& loginRecorder() {
     static LoginRecorder r;
+    return r;
+}
+
+VideoRecorder& videoRecorder() {
+    static VideoRecorder r;
     return r;
 }
 
@@ -108,37 +134,58 @@ jstring JNICALL takeLoginEvents(JNIEnv* env, jclass) {
     return toJava(env, loginRecorder().take());
 }
 
+void JNICALL showRewardVideo(JNIEnv*, jclass) {
+    RewardVideoUtil::getInstance()->setDelegate(&videoRecorder());
+    RewardVideoUtil::getInstance()->showVideoReward();
+}
+
+jstring JNICALL takeVideoEvents(JNIEnv* env, jclass) {
+    return toJava(env, videoRecorder().take());
+}
+
 jstring JNICALL storedOpenid(JNIEnv* env, jclass) {
     return toJava(env, PubUserDefaultUtil::getUserWxOpenid());
 }
 
-// The library's own call of each host method, as its screens and services make it.
+// The library's own call of each host method, as its services make it.
+std::string libraryCall(const std::string& method) {
+    using Call = std::function<std::string()>;
+    auto none = [](std::function<void()> fn) -> Call { return [fn] { return fn(), std::string(); }; };
+    static const std::map<std::string, Call> calls = {
+        {"getOpenUUIDValue", [] { return PubCommentUtilAdapter::getOpenUUIDValue(); }},
+        {"getAndroidIDValue", [] { return PubCommentUtilAdapter::getIDFAValue(); }},
+        {"getDeviceInfo", [] { return PubCommentUtilAdapter::getDeviceInfo(); }},
+        {"copyToClipboard", none([] { PubCommentUtilAdapter::copyToClipboard("邀请码 AB12 😀"); })},
+        {"weiXinLogin", none([] { PubWXLoginAdapter::getInstance()->weiXinlogin(); })},
+        {"setHaveAgreeSecre", none([] {
+             PubUserDefaultUtil::setHaveAgreeSecret(true);
+             PubUserDefaultUtil::setHaveAgreeSecret(false);
+         })},
+        // The banner's switch is off in the shipped database, so the adapter would not ask.
+        {"requestBanner", none([] { HostActivityBridge::callVoidWithString("requestBanner", "bud"); })},
+        {"hiddenBanner", none([] { BannerAdapter::getInstance()->hiddenBanner(); })},
+        {"requestGDTRewardVideo", none([] { GDTRewardVideoAdapter::getInstance()->requestRewardVideo(); })},
+        {"showGDTRewardVideo", none([] { GDTRewardVideoAdapter::getInstance()->showRewardVideo(); })},
+        {"requestBudRewardVideo", none([] { BudRewardVideoAdapter::getInstance()->requestRewardVideo(); })},
+        {"requestBudRewardVideoAudit", none([] { BudRewardVideoAdapter::getInstance()->requestRewardVideoAudit(); })},
+        {"showBudRewardVideo", none([] { BudRewardVideoAdapter::getInstance()->showRewardVideo(); })},
+        {"showBudRewardVideoAudit", none([] { BudRewardVideoAdapter::getInstance()->showRewardVideoAudit(); })},
+        {"requestGDTInterstitial", none([] { GDTInterstitialAdapter::getInstance()->requestInterstitial(); })},
+        {"showGDTInterstitial", none([] { GDTInterstitialAdapter::getInstance()->showInterstitial(); })},
+        {"requestBudScreenVideo", none([] { BudScreenVideoAdapter::getInstance()->requestVideo(); })},
+        {"showBudScreenVideo", none([] { BudScreenVideoAdapter::getInstance()->showVideo(); })},
+        // The share-picture popup hands its file over like this.
+        {"shareTo", none([] {
+             HostActivityBridge::callVoidWithStringBool("shareTo", "/data/分享/share_image.jpg", false);
+             HostActivityBridge::callVoidWithStringBool("shareTo", "/data/分享/share_image.jpg", true);
+         })},
+    };
+    auto it = calls.find(method);
+    return it == calls.end() ? "no such call in the probe" : it->second();
+}
+
 jstring JNICALL callLibrary(JNIEnv* env, jclass, jstring hostMethod) {
-    const std::string method = toUtf8(env, hostMethod);
-    std::string result;
-    if (method == "getOpenUUIDValue") {
-        result = PubCommentUtilAdapter::getOpenUUIDValue();
-    } else if (method == "getAndroidIDValue") {
-        result = PubCommentUtilAdapter::getIDFAValue();
-    } else if (method == "getDeviceInfo") {
-        result = PubCommentUtilAdapter::getDeviceInfo();
-    } else if (method == "copyToClipboard") {
-        PubCommentUtilAdapter::copyToClipboard("邀请码 AB12 😀");
-    } else if (method == "weiXinLogin") {
-        PubWXLoginAdapter::getInstance()->weiXinlogin();
-    } else if (method == "setHaveAgreeSecre") {
-        PubUserDefaultUtil::setHaveAgreeSecret(true);
-        PubUserDefaultUtil::setHaveAgreeSecret(false);
-    } else if (method == "requestBanner") {
-        HostActivityBridge::callVoidWithString("requestBanner", "bud");
-    } else if (method == "shareTo") {
-        HostActivityBridge::callVoidWithStringBool("shareTo", "/data/分享/share_image.jpg", false);
-        HostActivityBridge::callVoidWithStringBool("shareTo", "/data/分享/share_image.jpg", true);
-    } else {
-        // The ()V methods of the ad networks and the banner.
-        HostActivityBridge::callVoid(method);
-    }
-    return toJava(env, result);
+    return toJava(env, libraryCall(toUtf8(env, hostMethod)));
 }
 
 jstring JNICALL missingCalls(JNIEnv* env, jclass) {
@@ -178,6 +225,9 @@ const JNINativeMethod kNatives[] = {
     {const_cast<char*>("listenToLogin"), const_cast<char*>("()V"), reinterpret_cast<void*>(listenToLogin)},
     {const_cast<char*>("takeLoginEvents"), const_cast<char*>("()Ljava/lang/String;"),
      reinterpret_cast<void*>(takeLoginEvents)},
+    {const_cast<char*>("showRewardVideo"), const_cast<char*>("()V"), reinterpret_cast<void*>(showRewardVideo)},
+    {const_cast<char*>("takeVideoEvents"), const_cast<char*>("()Ljava/lang/String;"),
+     reinterpret_cast<void*>(takeVideoEvents)},
     {const_cast<char*>("storedOpenid"), const_cast<char*>("()Ljava/lang/String;"),
      reinterpret_cast<void*>(storedOpenid)},
     {const_cast<char*>("callLibrary"), const_cast<char*>("(Ljava/lang/String;)Ljava/lang/String;"),
