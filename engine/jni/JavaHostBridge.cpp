@@ -53,9 +53,26 @@ jmethodID lookUp(JNIEnv* env, const std::string& className, const std::string& m
                  const std::string& signature, LocalRef<jclass>& cls) {
     cls = LocalRef<jclass>(env, findClass(env, className));
     if (!cls) return nullptr;
-    jmethodID id = env->GetStaticMethodID(cls.get(), method.c_str(), signature.c_str());
-    if (clearException(env)) return nullptr;
-    return id;
+    if (jmethodID id = env->GetStaticMethodID(cls.get(), method.c_str(), signature.c_str())) return id;
+    clearException(env);
+    return nullptr;
+}
+
+// The host's exception, taken and cleared, in the log: the host's bug must
+// not become the library's.
+void logThrown(JNIEnv* env, const std::string& className, const std::string& method) {
+    LocalRef<jthrowable> thrown(env, env->ExceptionOccurred());
+    env->ExceptionClear();
+    std::string what = "an exception";
+    LocalRef<jclass> objectClass(env, env->FindClass("java/lang/Object"));
+    jmethodID toString =
+        objectClass ? env->GetMethodID(objectClass.get(), "toString", "()Ljava/lang/String;") : nullptr;
+    if (thrown && toString) {
+        LocalRef<jstring> text(env, static_cast<jstring>(env->CallObjectMethod(thrown.get(), toString)));
+        if (!clearException(env) && text) what = toUtf8(env, text.get());
+    }
+    clearException(env);
+    logError("Java host: %s.%s threw %s", className.c_str(), method.c_str(), what.c_str());
 }
 
 }  // namespace
@@ -91,18 +108,16 @@ bool JavaHostBridge::call(const std::string& className, const std::string& metho
             values[i].l = texts.back().get();
         }
     }
-    if (shape.result == Type::Void) {
+    LocalRef<jstring> text(env, nullptr);
+    if (shape.result == Type::Void)
         env->CallStaticVoidMethodA(cls.get(), id, values.data());
-    } else {
-        LocalRef<jstring> text(env, static_cast<jstring>(env->CallStaticObjectMethodA(cls.get(), id, values.data())));
-        if (!env->ExceptionCheck() && result) *result = toUtf8(env, text.get());
-    }
+    else
+        text = LocalRef<jstring>(env, static_cast<jstring>(env->CallStaticObjectMethodA(cls.get(), id, values.data())));
     if (env->ExceptionCheck()) {
-        logError("Java host: %s.%s threw", className.c_str(), method.c_str());
-        env->ExceptionDescribe();  // prints and clears
-        clearException(env);
-        if (result) result->clear();
+        logThrown(env, className, method);
+        return true;
     }
+    if (result) *result = toUtf8(env, text.get());
     return true;
 }
 

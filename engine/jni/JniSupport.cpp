@@ -29,6 +29,13 @@ struct Attachment {
 };
 thread_local Attachment t_attachment;
 
+// Whether the VM's own lookup on this thread sees the host's classes. It does
+// on the VM's threads inside a native call of a host class (the main thread
+// among them), and is far cheaper than asking the kept loader; it does not on
+// threads the VM did not start, nor where it once missed a class the kept
+// loader then found.
+thread_local bool t_vmLookupSeesHost = true;
+
 }  // namespace
 
 void initialize(JavaVM* vm, JNIEnv* env, jclass anchorClass) {
@@ -74,6 +81,7 @@ JNIEnv* currentEnv() {
         return nullptr;
     }
     t_attachment.attached = true;
+    t_vmLookupSeesHost = false;
     return env;
 }
 
@@ -85,20 +93,22 @@ bool clearException(JNIEnv* env) {
 
 jclass findClass(JNIEnv* env, const std::string& slashName) {
     const Vm* vm = g_vm.load();
-    if (vm && vm->loader) {
-        std::string dotted = slashName;
-        std::replace(dotted.begin(), dotted.end(), '/', '.');
-        LocalRef<jstring> name(env, toJava(env, dotted));
-        if (!name) return nullptr;
-        auto cls = static_cast<jclass>(env->CallObjectMethod(vm->loader, vm->loadClass, name.get()));
-        if (clearException(env)) {
-            if (cls) env->DeleteLocalRef(cls);
-            return nullptr;
-        }
-        return cls;
+    const bool haveLoader = vm && vm->loader;
+    if (!haveLoader || t_vmLookupSeesHost) {
+        if (jclass cls = env->FindClass(slashName.c_str())) return cls;
+        clearException(env);
+        if (!haveLoader) return nullptr;
     }
-    jclass cls = env->FindClass(slashName.c_str());
-    if (clearException(env)) return nullptr;
+    std::string dotted = slashName;
+    std::replace(dotted.begin(), dotted.end(), '/', '.');
+    LocalRef<jstring> name(env, toJava(env, dotted));
+    if (!name) return nullptr;
+    auto cls = static_cast<jclass>(env->CallObjectMethod(vm->loader, vm->loadClass, name.get()));
+    if (clearException(env)) {
+        if (cls) env->DeleteLocalRef(cls);
+        return nullptr;
+    }
+    if (cls) t_vmLookupSeesHost = false;
     return cls;
 }
 
