@@ -93,6 +93,7 @@ public final class JvmHostTest {
         weChatCodeReachesTheLoginChain();
         emptyAndNullCodesAreFailedLogins();
         rewardedVideoResultsFromAJavaThread();
+        interstitialEventsFromAJavaThread();
         hostMethodsArriveWithTheirSignatures();
         missingMethodsChangeNothing();
         manyCallsFromBothKindsOfThread();
@@ -176,6 +177,30 @@ public final class JvmHostTest {
               preload.equals(Arrays.asList("requestGDTRewardVideo()V"))
                   || preload.equals(Arrays.asList("requestBudRewardVideo()V")),
               preload.toString());
+    }
+
+    private static void interstitialEventsFromAJavaThread() {
+        // Two shows: the rotation takes turns between the networks.
+        for (int show = 1; show <= 2; show++) {
+            NativeProbe.showInterstitial();
+            List<String> shown = HostActivity.takeCalls();
+            boolean gdt = shown.equals(Arrays.asList("showGDTInterstitial()V"));
+            check("interstitial " + show + ": the library asks the host to show one",
+                  gdt || shown.equals(Arrays.asList("showBudScreenVideo()V")), shown.toString());
+            onAHostThread(() -> {
+                if (gdt) {
+                    JniTestHelper.gdtInterstitialWillShow();
+                    JniTestHelper.gdtInterstitialFinished();
+                } else {
+                    JniTestHelper.budScreenVideoWillShow();
+                    JniTestHelper.budScreenVideoFinished();
+                }
+            });
+            expect("interstitial " + show + ": nothing before a frame", "", NativeProbe.takeInterstitialEvents());
+            frames(1);
+            expect("interstitial " + show + ": both events at the next frame", "willShow,finished",
+                   NativeProbe.takeInterstitialEvents());
+        }
     }
 
     private static void hostMethodsArriveWithTheirSignatures() {

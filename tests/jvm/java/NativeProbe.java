@@ -20,6 +20,9 @@ final class NativeProbe {
     static native void showRewardVideo();
     // The video listener's calls since the last call, "," between them.
     static native String takeVideoEvents();
+    // The same for an interstitial, as a play screen shows one between levels.
+    static native void showInterstitial();
+    static native String takeInterstitialEvents();
 
     // The library's own call of the host method of that name; a text result, else "".
     static native String callLibrary(String hostMethod);

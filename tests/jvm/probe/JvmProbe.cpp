@@ -27,6 +27,8 @@
 #include "rewards/BudScreenVideoAdapter.h"
 #include "rewards/GDTInterstitialAdapter.h"
 #include "rewards/GDTRewardVideoAdapter.h"
+#include "rewards/InterstitialUtil.h"
+#include "rewards/InterstitialUtilDelegate.h"
 #include "rewards/RewardVideoUtil.h"
 #include "rewards/RewardVideoUtilDelegate.h"
 
@@ -107,6 +109,17 @@ public:
     }
 };
 
+class InterstitialRecorder : public InterstitialUtilDelegate, public Events {
+public:
+    void interstitialWillShow() override { add("willShow"); }
+    void interstitialFinished() override { add("finished"); }
+};
+
+InterstitialRecorder& interstitialRecorder() {
+    static InterstitialRecorder r;
+    return r;
+}
+
 LoginRecorder& loginRecorder() {
     static LoginRecorder r;
     return r;
@@ -141,6 +154,15 @@ void JNICALL showRewardVideo(JNIEnv*, jclass) {
 
 jstring JNICALL takeVideoEvents(JNIEnv* env, jclass) {
     return toJava(env, videoRecorder().take());
+}
+
+void JNICALL showInterstitial(JNIEnv*, jclass) {
+    InterstitialUtil::getInstance()->setDelegate(&interstitialRecorder());
+    InterstitialUtil::getInstance()->showInterstitial();
+}
+
+jstring JNICALL takeInterstitialEvents(JNIEnv* env, jclass) {
+    return toJava(env, interstitialRecorder().take());
 }
 
 jstring JNICALL storedOpenid(JNIEnv* env, jclass) {
@@ -228,6 +250,9 @@ const JNINativeMethod kNatives[] = {
     {const_cast<char*>("showRewardVideo"), const_cast<char*>("()V"), reinterpret_cast<void*>(showRewardVideo)},
     {const_cast<char*>("takeVideoEvents"), const_cast<char*>("()Ljava/lang/String;"),
      reinterpret_cast<void*>(takeVideoEvents)},
+    {const_cast<char*>("showInterstitial"), const_cast<char*>("()V"), reinterpret_cast<void*>(showInterstitial)},
+    {const_cast<char*>("takeInterstitialEvents"), const_cast<char*>("()Ljava/lang/String;"),
+     reinterpret_cast<void*>(takeInterstitialEvents)},
     {const_cast<char*>("storedOpenid"), const_cast<char*>("()Ljava/lang/String;"),
      reinterpret_cast<void*>(storedOpenid)},
     {const_cast<char*>("callLibrary"), const_cast<char*>("(Ljava/lang/String;)Ljava/lang/String;"),
