@@ -86,6 +86,8 @@ public final class JvmHostTest {
         HostActivity.uuid = UUID;
         HostActivity.androidId = ANDROID_ID;
         HostActivity.deviceInfo = DEVICE_INFO;
+        expect("GL view: RGBA 8888, depth 24, stencil 8, no multisampling", "[8, 8, 8, 8, 24, 8, 0]",
+               Arrays.toString(EngineLoop.nativeGLContextAttrs()));
         check("the library starts", EngineLoop.nativeStart(1080, 2340, resources, writable), "launch failed");
         frames(3);
         HostActivity.takeCalls();
