@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/AppConfigParamUtil.h"
 #include "core/HostActivityBridge.h"
 #include "core/PubCommentUtilAdapter.h"
 #include "core/PubUserDefaultUtil.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpTransport.h"
+#include "net/PubHttpRequestUtil.h"
 #include "rewards/BannerAdapter.h"
 #include "rewards/BudRewardVideoAdapter.h"
 #include "rewards/BudScreenVideoAdapter.h"
@@ -183,8 +185,14 @@ std::string libraryCall(const std::string& method) {
              PubUserDefaultUtil::setHaveAgreeSecret(true);
              PubUserDefaultUtil::setHaveAgreeSecret(false);
          })},
-        // The banner's switch is off in the shipped database, so the adapter would not ask.
-        {"requestBanner", none([] { HostActivityBridge::callVoidWithString("requestBanner", "bud"); })},
+        // The banner's switch is off in the shipped database: base data turns it on first.
+        {"requestBanner", none([] {
+             PubHttpRequestUtil::getInstance()->baseDataParse(
+                 R"({"code":"success","appconfiglist":[{"id":70,"name":"params_config","type":3,"sortby":1,)"
+                 R"("status":1,"config_params":"open_banner=1"}]})");
+             AppConfigParamUtil::getInstance()->initAppConfigInfo();
+             BannerAdapter::getInstance()->requestBanner();
+         })},
         {"hiddenBanner", none([] { BannerAdapter::getInstance()->hiddenBanner(); })},
         {"requestGDTRewardVideo", none([] { GDTRewardVideoAdapter::getInstance()->requestRewardVideo(); })},
         {"showGDTRewardVideo", none([] { GDTRewardVideoAdapter::getInstance()->showRewardVideo(); })},
