@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "AdStandIn.h"
 #include "DeviceStandIn.h"
 #include "GameEntry.h"
 #include "InputScript.h"
@@ -53,17 +54,13 @@ engine::Vec2 windowToDesign(SDL_Window* window, int x, int y) {
     return engine::Vec2(x * design.width / w, design.height - y * design.height / h);
 }
 
-void runFrames(double seconds) {
-    const long frames = std::lround(seconds / kStep);
-    for (long i = 0; i < frames; ++i) Director::getInstance()->frame(kStep);
-}
-
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
     weChat_.reset();
+    ads_.reset();
     device_.reset();
     engine::TextInput::setKeyboardHandler(nullptr);
     Director::getInstance()->setRenderCallback(nullptr);
@@ -103,6 +100,7 @@ bool DesktopHost::start() {
     // The host methods of the phone that the desktop plays.
     device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
+    ads_ = std::make_unique<AdStandIn>();
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
@@ -144,9 +142,10 @@ bool DesktopHost::start() {
     }
     if (!options_.headless) {
         engine::Renderer* renderer = renderer_.get();
-        director->setRenderCallback([renderer](engine::Scene* scene) {
+        AdStandIn* ads = ads_.get();
+        director->setRenderCallback([renderer, ads](engine::Scene* scene) {
             renderer->setViewSize(Director::getInstance()->getDesignResolutionSize());
-            renderer->render(scene);
+            renderer->render(scene, ads->overlay());
         });
     }
     return true;
@@ -159,6 +158,7 @@ int DesktopHost::runWindowed() {
     while (!quit) {
         handleEvents(quit);
         if (quit) break;
+        ads_->beforeFrame(static_cast<float>(director->getAnimationInterval()));
         director->mainLoop();
         if (!director->getRunningScene() && !director->isSceneSwitchPending()) break;  // the last scene ended
         const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -185,16 +185,21 @@ void DesktopHost::handleEvents(bool& quit) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;
-                    touches->touchesBegan(0, windowToDesign(window_, e.button.x, e.button.y));
+                    const engine::Vec2 at = windowToDesign(window_, e.button.x, e.button.y);
+                    // A video over the game takes every touch; the game never hears of it.
+                    touchOnAd_ = ads_->touchDown(at);
+                    if (!touchOnAd_) touches->touchesBegan(0, at);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_) touches->touchesMoved(0, windowToDesign(window_, e.motion.x, e.motion.y));
+                if (mouseDown_ && !touchOnAd_)
+                    touches->touchesMoved(0, windowToDesign(window_, e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                     mouseDown_ = false;
-                    touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
+                    if (!touchOnAd_) touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
+                    touchOnAd_ = false;
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -232,13 +237,23 @@ void DesktopHost::handleEvents(bool& quit) {
 
 bool DesktopHost::shoot(const std::string& path) {
     renderer_->setViewSize(Director::getInstance()->getDesignResolutionSize());
-    renderer_->render(Director::getInstance()->getRunningScene());
+    renderer_->render(Director::getInstance()->getRunningScene(), ads_->overlay());
     if (!renderer_->savePNG(path)) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return false;
     }
     std::printf("screenshot: %s\n", path.c_str());
     return true;
+}
+
+void DesktopHost::step() {
+    ads_->beforeFrame(kStep);
+    Director::getInstance()->frame(kStep);
+}
+
+void DesktopHost::runFrames(double seconds) {
+    const long frames = std::lround(seconds / kStep);
+    for (long i = 0; i < frames; ++i) step();
 }
 
 int DesktopHost::runHeadless() {
@@ -265,26 +280,34 @@ int DesktopHost::runHeadless() {
         if (c.verb == "wait") {
             runFrames(c.numbers[0]);
         } else if (c.verb == "tap") {
-            touches->touchesBegan(0, engine::Vec2(c.numbers[0], c.numbers[1]));
-            director->frame(kStep);
-            touches->touchesEnded(0, engine::Vec2(c.numbers[0], c.numbers[1]));
-            director->frame(kStep);
+            const engine::Vec2 at(c.numbers[0], c.numbers[1]);
+            const bool onAd = ads_->touchDown(at);
+            if (!onAd) touches->touchesBegan(0, at);
+            step();
+            if (!onAd) touches->touchesEnded(0, at);
+            step();
         } else if (c.verb == "drag") {
             const engine::Vec2 a(c.numbers[0], c.numbers[1]), b(c.numbers[2], c.numbers[3]);
-            touches->touchesBegan(0, a);
-            director->frame(kStep);
+            const bool onAd = ads_->touchDown(a);
+            if (!onAd) touches->touchesBegan(0, a);
+            step();
             for (int i = 1; i <= 10; ++i) {
-                touches->touchesMoved(0, a.lerp(b, i / 10.0f));
-                director->frame(kStep);
+                if (!onAd) touches->touchesMoved(0, a.lerp(b, i / 10.0f));
+                step();
             }
-            touches->touchesEnded(0, b);
-            director->frame(kStep);
+            if (!onAd) touches->touchesEnded(0, b);
+            step();
+        } else if (c.verb == "ad") {
+            AdStandIn::Plan plan;
+            AdStandIn::parseOutcome(c.text, plan.outcome);
+            if (!c.numbers.empty()) plan.seconds = c.numbers[0];
+            ads_->queue(plan);
         } else if (c.verb == "type") {
             engine::TextInput::insertText(c.text);
-            director->frame(kStep);
+            step();
         } else if (c.verb == "key") {
             if (c.text == "backspace") engine::TextInput::deleteBackward();
-            director->frame(kStep);
+            step();
         } else if (c.verb == "shot") {
             ok = shoot(c.text) && ok;
         }

@@ -7,6 +7,7 @@ namespace engine {
 class Application;
 class Renderer;
 }  // namespace engine
+class AdStandIn;
 class DeviceStandIn;
 class WeChatLoginStandIn;
 
@@ -39,13 +40,18 @@ private:
     int runHeadless();
     bool shoot(const std::string& path);
     void handleEvents(bool& quit);
+    // One headless frame, the advertising stand-in's turn before it.
+    void step();
+    void runFrames(double seconds);
 
     DesktopOptions options_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<DeviceStandIn> device_;
+    std::unique_ptr<AdStandIn> ads_;
     std::unique_ptr<WeChatLoginStandIn> weChat_;
     struct SDL_Window* window_ = nullptr;
     bool mouseDown_ = false;
+    bool touchOnAd_ = false;  // the press went to the advertising stand-in
     bool inBackground_ = false;
 };

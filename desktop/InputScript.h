@@ -10,6 +10,8 @@
 //   type TEXT           type into the field that has the keyboard
 //   key backspace       delete the last character
 //   shot FILE           write a PNG of the screen
+//   ad [OUTCOME] [SECS]  how the next advertising video ends: completed
+//                       (default), closed, failed or silent, after SECS (2)
 // Blank lines and lines starting with "#" are skipped.
 struct ScriptCommand {
     std::string verb;

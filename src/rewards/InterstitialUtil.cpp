@@ -23,6 +23,10 @@ InterstitialUtil* InterstitialUtil::getInstance() {
 
 InterstitialUtil::InterstitialUtil() {
     // Read once: a refresh of the table later in the session waits for the next start.
+    loadAppConfigInfo();
+}
+
+void InterstitialUtil::loadAppConfigInfo() {
     AppConfigInfo kept;
     for (const AppConfigInfo& row : PubDBDataAccess::getInstance()->getAppConfigList(kAppWideType).list) {
         if (row.name == PARAMS_CONFIG_NAME) kept = row;

@@ -33,6 +33,8 @@ public:
     // Shows one (Bud when no network is selected) and moves the slot on.
     void showInterstitial();
 
+    // Keeps the last app-wide row named "params_config"; the constructor's one reading.
+    void loadAppConfigInfo();
     std::string getValueFromConfig(const std::string& key) const;
     // How many of the two networks are switched on.
     void setMaxMod();

@@ -1,7 +1,10 @@
 // The desktop host as a player starts it: headless, into the welcome screen.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -14,6 +17,11 @@ namespace {
 int run(const std::string& args) {
     const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH + "' " + args + " >/dev/null 2>&1";
     return std::system(command.c_str());
+}
+
+int exitStatus(const std::string& args) {
+    const int status = run(args);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool isLogoRed(const engine::Color4B& c) {
@@ -60,6 +68,32 @@ TEST(DesktopHost, HeadlessStartShowsTheWelcomeScreen) {
             const engine::Color4B c = picture.at(x, y);
             EXPECT_GT(c.r + c.g + c.b, 300);
         }
+    }
+}
+
+TEST(DesktopHost, RefusesBadOptionsAndScriptLinesBeforeItStarts) {
+    testsupport::TempDir dir;
+    const std::string script = dir.path() + "bad.txt";
+    {
+        std::ofstream out(script);
+        out << "wait 0.1\nkey enter\n";
+    }
+    const std::string shot = dir.path() + "never.png";
+    const std::string common = " --headless --writable '" + dir.path() + "' --screenshot '" + shot + "'";
+    struct Case {
+        std::string args;
+        int status;
+    };
+    const Case cases[] = {
+        {"--seconds abc", 2}, {"--seconds 2x", 2},   {"--seconds -1", 2},
+        {"--seconds", 2},     {"--scale 0", 2},      {"--bogus", 2},
+        {"--script '" + script + "'", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        // The bad option comes last, so its value cannot be taken from the next one.
+        EXPECT_EQ(exitStatus(common + " " + c.args), c.status);
+        EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(shot));
     }
 }
 

@@ -830,6 +830,28 @@ TEST_F(DevServerTest, StopsCleanlyOnSigterm) {
               std::string::npos);
 }
 
+TEST(DevServerStartTest, ASecondServerIsRefusedAPortTheFirstListensOn) {
+    testsupport::DevServerProcess::Options options;
+    options.binary = ZQFZ_DEVSERVER_PATH;
+    testsupport::DevServerProcess first(options);
+    ASSERT_TRUE(first.started()) << first.error();
+
+    for (const char* listener : {"api", "pictures", "pages"}) {
+        SCOPED_TRACE(listener);
+        auto again = options;
+        again.extraArgs = {std::string("--") + listener + "-port", std::to_string(first.port(listener))};
+        testsupport::DevServerProcess second(again);
+        EXPECT_FALSE(second.started());
+        EXPECT_NE(second.error().find("cannot listen for " + std::string(listener)), std::string::npos)
+            << second.error();
+    }
+    // The first still answers alone.
+    httplib::Client c("127.0.0.1", first.port("pages"));
+    auto page = c.Get("/zqfz_agreement.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+}
+
 TEST(DevServerStartTest, RunsWithoutHttpsAndAnswersToItsOwnSigningKey) {
     testsupport::DevServerProcess::Options options;
     options.binary = ZQFZ_DEVSERVER_PATH;

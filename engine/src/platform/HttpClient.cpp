@@ -28,6 +28,7 @@ struct HttpClient::State {
 namespace {
 
 HttpClient* g_instance = nullptr;
+thread_local bool t_queueThread = false;
 
 void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<HttpResponse> response);
 
@@ -73,6 +74,7 @@ void spinForWork(HttpClient::State& state, size_t seen) {
 }
 
 void workerLoop(std::shared_ptr<HttpClient::State> state) {
+    t_queueThread = true;
     size_t taken = 0;
     for (;;) {
         std::shared_ptr<HttpRequest> request;
@@ -92,6 +94,10 @@ void workerLoop(std::shared_ptr<HttpClient::State> state) {
 }
 
 }  // namespace
+
+bool HttpClient::onQueueThread() {
+    return t_queueThread;
+}
 
 HttpClient* HttpClient::getInstance() {
     if (!g_instance) g_instance = new HttpClient();

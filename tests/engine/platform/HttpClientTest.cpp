@@ -100,6 +100,8 @@ TEST_F(HttpClientTest, ImmediateRequestOvertakesTheQueue) {
     http->respondTo("saveGoldCoin", 200, "{}");
     ASSERT_TRUE(waitDone(3));
     EXPECT_EQ(doneTags(), (std::vector<std::string>{"basedata", "saveUserInfo", "saveGoldCoin"}));
+    // The transport can tell the queue thread from a request's own thread.
+    for (const auto& r : http->requests()) EXPECT_EQ(r.queued, r.tag != "basedata") << r.tag;
 }
 
 TEST_F(HttpClientTest, ImmediateRequestsRunSideBySideAndCompleteInTheOrderAnswered) {

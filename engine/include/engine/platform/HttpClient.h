@@ -26,6 +26,10 @@ public:
     void send(std::shared_ptr<HttpRequest> request);
     void sendImmediate(std::shared_ptr<HttpRequest> request);
 
+    // True on the thread that sends queued requests, so a transport can tell a
+    // queued request from one sent at once.
+    static bool onQueueThread();
+
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
