@@ -19,6 +19,7 @@ public final class Launcher {
             Class<?> test = Class.forName(Launcher.class.getPackageName() + ".JvmHostTest", true, loader);
             test.getMethod("main", String[].class).invoke(null, (Object) Arrays.copyOfRange(args, 1, args.length));
         } catch (InvocationTargetException e) {
+            if (e.getCause() instanceof Error) throw (Error) e.getCause();
             throw (Exception) e.getCause();
         }
     }
