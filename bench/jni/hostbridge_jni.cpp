@@ -29,7 +29,8 @@ BENCHMARK(BM_HostCallString_Registry);
 void BM_HostCallString_Jni(benchmark::State& state) {
     engine::jni::useJavaHostBridge();
     for (auto _ : state) benchmark::DoNotOptimize(HostActivityBridge::callString("getOpenUUIDValue"));
-    if (HostActivityBridge::callString("getOpenUUIDValue") != kUuid) state.SkipWithError("wrong answer over JNI");
+    if (HostActivityBridge::callString("getOpenUUIDValue") != kUuid)
+        state.SkipWithError("wrong answer over JNI");
     HostBridge::setBackend(nullptr);
 }
 BENCHMARK(BM_HostCallString_Jni);

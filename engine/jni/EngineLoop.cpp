@@ -67,7 +67,7 @@ jintArray JNICALL nativeGLContextAttrs(JNIEnv* env, jclass) {
     app->initGLContextAttrs();
     const auto attrs = GLView::getGLContextAttrs();
     if (!attrs) return nullptr;
-    const jint values[] = {attrs->redBits,   attrs->greenBits,   attrs->blueBits,         attrs->alphaBits,
+    const jint values[] = {attrs->redBits,   attrs->greenBits,   attrs->blueBits,          attrs->alphaBits,
                            attrs->depthBits, attrs->stencilBits, attrs->multisamplingCount};
     jintArray array = env->NewIntArray(static_cast<jsize>(std::size(values)));
     if (!array) return nullptr;  // out of memory, pending for the host

@@ -77,13 +77,14 @@ void logThrown(JNIEnv* env, const std::string& className, const std::string& met
 
 }  // namespace
 
-bool JavaHostBridge::call(const std::string& className, const std::string& method, const std::string& signature,
-                          const std::vector<HostBridge::Arg>& args, std::string* result) {
+bool JavaHostBridge::call(const std::string& className, const std::string& method,
+                          const std::string& signature, const std::vector<HostBridge::Arg>& args,
+                          std::string* result) {
     if (result) result->clear();
     Shape shape;
     if (!parseSignature(signature, shape) || !argsFit(shape, args)) {
-        logError("Java host: %s.%s cannot be called with the signature %s and %zu arguments", className.c_str(),
-                 method.c_str(), signature.c_str(), args.size());
+        logError("Java host: %s.%s cannot be called with the signature %s and %zu arguments",
+                 className.c_str(), method.c_str(), signature.c_str(), args.size());
         return false;
     }
     JNIEnv* env = currentEnv();
@@ -112,7 +113,8 @@ bool JavaHostBridge::call(const std::string& className, const std::string& metho
     if (shape.result == Type::Void)
         env->CallStaticVoidMethodA(cls.get(), id, values.data());
     else
-        text = LocalRef<jstring>(env, static_cast<jstring>(env->CallStaticObjectMethodA(cls.get(), id, values.data())));
+        text = LocalRef<jstring>(
+            env, static_cast<jstring>(env->CallStaticObjectMethodA(cls.get(), id, values.data())));
     if (env->ExceptionCheck()) {
         logThrown(env, className, method);
         return true;

@@ -46,7 +46,8 @@ void initialize(JavaVM* vm, JNIEnv* env, jclass anchorClass) {
         LocalRef<jclass> classClass(env, env->FindClass("java/lang/Class"));
         LocalRef<jclass> loaderClass(env, env->FindClass("java/lang/ClassLoader"));
         jmethodID getLoader =
-            classClass ? env->GetMethodID(classClass.get(), "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+            classClass ? env->GetMethodID(classClass.get(), "getClassLoader", "()Ljava/lang/ClassLoader;")
+                       : nullptr;
         jmethodID loadClass = loaderClass ? env->GetMethodID(loaderClass.get(), "loadClass",
                                                              "(Ljava/lang/String;)Ljava/lang/Class;")
                                           : nullptr;
@@ -129,7 +130,8 @@ std::string toUtf8(JNIEnv* env, jstring text) {
 
 jstring toJava(JNIEnv* env, const std::string& text) {
     const std::u16string units = utf8ToUtf16(text);
-    jstring s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    jstring s =
+        env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     if (clearException(env)) return nullptr;
     return s;
 }

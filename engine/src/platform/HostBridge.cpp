@@ -58,7 +58,8 @@ public:
         if (result) *result = std::move(value);
         return true;
     }
-    bool hasMethod(const std::string& className, const std::string& method, const std::string& signature) override {
+    bool hasMethod(const std::string& className, const std::string& method,
+                   const std::string& signature) override {
         return registryHas(Key{className, method, signature});
     }
 };

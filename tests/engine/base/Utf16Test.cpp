@@ -54,7 +54,7 @@ TEST(Utf16, BrokenInputBecomesReplacementCharacters) {
     }
     // Lone surrogates from Java.
     EXPECT_EQ(utf16ToUtf8(std::u16string(u"a") + char16_t(0xD83D)), "a\xEF\xBF\xBD");
-    EXPECT_EQ(utf16ToUtf8(std::u16string(1, char16_t(0xDE00)) + u"b"), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(utf16ToUtf8(std::u16string(1, char16_t(0xDE00)) + u"b"), std::string("\xEF\xBF\xBD") + "b");
     EXPECT_EQ(utf16ToUtf8(std::u16string{char16_t(0xDE00), char16_t(0xD83D)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 

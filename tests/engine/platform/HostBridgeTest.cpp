@@ -85,7 +85,8 @@ public:
 
 TEST(HostBridge, CallsGoToTheBackendInPlaceAndTheRegistryComesBack) {
     std::string clipboard;
-    HostBridge::registerVoidWithString(kHost, "copyToClipboard", [&](const std::string& t) { clipboard = t; });
+    HostBridge::registerVoidWithString(kHost, "copyToClipboard",
+                                       [&](const std::string& t) { clipboard = t; });
     EchoBackend echo;
     HostBridge::setBackend(&echo);
     HostBridge::callVoidWithString(kHost, "copyToClipboard", "to the backend");
@@ -94,8 +95,8 @@ TEST(HostBridge, CallsGoToTheBackendInPlaceAndTheRegistryComesBack) {
     EXPECT_TRUE(HostBridge::hasMethod(kHost, "anything", HostBridge::kVoid));
     EXPECT_EQ(clipboard, "");
     EXPECT_EQ(echo.seen, (std::vector<std::string>{"HostActivity.copyToClipboard(Ljava/lang/String;)V 1",
-                                                    "HostActivity.shareTo(Ljava/lang/String;Z)V 2",
-                                                    "HostActivity.getDeviceInfo()Ljava/lang/String; 0"}));
+                                                   "HostActivity.shareTo(Ljava/lang/String;Z)V 2",
+                                                   "HostActivity.getDeviceInfo()Ljava/lang/String; 0"}));
 
     HostBridge::setBackend(nullptr);
     HostBridge::callVoidWithString(kHost, "copyToClipboard", "to the registry");

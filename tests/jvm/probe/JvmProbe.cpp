@@ -55,7 +55,8 @@ public:
         }
         std::string body;
         if (tag == "getWeiXinAccessToken")
-            body = R"({"access_token":"TOKEN-J","expires_in":7200,"openid":")" + openid_ + R"(","unionid":"UJ"})";
+            body = R"({"access_token":"TOKEN-J","expires_in":7200,"openid":")" + openid_ +
+                   R"(","unionid":"UJ"})";
         else if (tag == "getWeiXinUserInfo")
             body = R"({"openid":")" + openid_ +
                    R"(","nickname":"小明😀","headimgurl":"https://img.example/h.jpg","unionid":"UJ"})";
@@ -197,10 +198,13 @@ std::string libraryCall(const std::string& method) {
         {"requestGDTRewardVideo", none([] { GDTRewardVideoAdapter::getInstance()->requestRewardVideo(); })},
         {"showGDTRewardVideo", none([] { GDTRewardVideoAdapter::getInstance()->showRewardVideo(); })},
         {"requestBudRewardVideo", none([] { BudRewardVideoAdapter::getInstance()->requestRewardVideo(); })},
-        {"requestBudRewardVideoAudit", none([] { BudRewardVideoAdapter::getInstance()->requestRewardVideoAudit(); })},
+        {"requestBudRewardVideoAudit",
+         none([] { BudRewardVideoAdapter::getInstance()->requestRewardVideoAudit(); })},
         {"showBudRewardVideo", none([] { BudRewardVideoAdapter::getInstance()->showRewardVideo(); })},
-        {"showBudRewardVideoAudit", none([] { BudRewardVideoAdapter::getInstance()->showRewardVideoAudit(); })},
-        {"requestGDTInterstitial", none([] { GDTInterstitialAdapter::getInstance()->requestInterstitial(); })},
+        {"showBudRewardVideoAudit",
+         none([] { BudRewardVideoAdapter::getInstance()->showRewardVideoAudit(); })},
+        {"requestGDTInterstitial",
+         none([] { GDTInterstitialAdapter::getInstance()->requestInterstitial(); })},
         {"showGDTInterstitial", none([] { GDTInterstitialAdapter::getInstance()->showInterstitial(); })},
         {"requestBudScreenVideo", none([] { BudScreenVideoAdapter::getInstance()->requestVideo(); })},
         {"showBudScreenVideo", none([] { BudScreenVideoAdapter::getInstance()->showVideo(); })},
@@ -227,7 +231,8 @@ jstring JNICALL missingCalls(JNIEnv* env, jclass) {
     HostBridge::callVoid(kHost, "noSuchMethod");
     note("void method", "");
     note("signature", HostBridge::callString(kHost, "copyToClipboard"));
-    note("class", HostBridge::callString(HostActivityBridge::kClassName + std::string("Gone"), "getDeviceInfo"));
+    note("class",
+         HostBridge::callString(HostActivityBridge::kClassName + std::string("Gone"), "getDeviceInfo"));
     note("throwing", HostBridge::callString(kHost, "failingMethod"));
     note("has", HostBridge::hasMethod(kHost, "noSuchMethod", HostBridge::kVoid) ? "yes" : "no");
     return toJava(env, out);
@@ -255,10 +260,12 @@ const JNINativeMethod kNatives[] = {
     {const_cast<char*>("listenToLogin"), const_cast<char*>("()V"), reinterpret_cast<void*>(listenToLogin)},
     {const_cast<char*>("takeLoginEvents"), const_cast<char*>("()Ljava/lang/String;"),
      reinterpret_cast<void*>(takeLoginEvents)},
-    {const_cast<char*>("showRewardVideo"), const_cast<char*>("()V"), reinterpret_cast<void*>(showRewardVideo)},
+    {const_cast<char*>("showRewardVideo"), const_cast<char*>("()V"),
+     reinterpret_cast<void*>(showRewardVideo)},
     {const_cast<char*>("takeVideoEvents"), const_cast<char*>("()Ljava/lang/String;"),
      reinterpret_cast<void*>(takeVideoEvents)},
-    {const_cast<char*>("showInterstitial"), const_cast<char*>("()V"), reinterpret_cast<void*>(showInterstitial)},
+    {const_cast<char*>("showInterstitial"), const_cast<char*>("()V"),
+     reinterpret_cast<void*>(showInterstitial)},
     {const_cast<char*>("takeInterstitialEvents"), const_cast<char*>("()Ljava/lang/String;"),
      reinterpret_cast<void*>(takeInterstitialEvents)},
     {const_cast<char*>("storedOpenid"), const_cast<char*>("()Ljava/lang/String;"),
@@ -279,7 +286,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     const std::string name = ZQFZ_JAVA_PACKAGE_PATH "/NativeProbe";
     jclass probe = env->FindClass(name.c_str());
     if (!probe) return JNI_ERR;
-    const size_t bound = engine::jni::registerNatives(env, probe, kNatives, std::size(kNatives), name.c_str());
+    const size_t bound =
+        engine::jni::registerNatives(env, probe, kNatives, std::size(kNatives), name.c_str());
     env->DeleteLocalRef(probe);
     return bound == std::size(kNatives) ? JNI_VERSION_1_6 : JNI_ERR;
 }

@@ -30,8 +30,9 @@ public:
     public:
         virtual ~Backend() = default;
         // false, with *result cleared, when the class or the method is not there.
-        virtual bool call(const std::string& className, const std::string& method, const std::string& signature,
-                          const std::vector<Arg>& args, std::string* result) = 0;
+        virtual bool call(const std::string& className, const std::string& method,
+                          const std::string& signature, const std::vector<Arg>& args,
+                          std::string* result) = 0;
         virtual bool hasMethod(const std::string& className, const std::string& method,
                                const std::string& signature) = 0;
     };
