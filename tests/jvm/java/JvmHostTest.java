@@ -242,6 +242,10 @@ public final class JvmHostTest {
         expect("missing: empty results, nothing pending",
                "method=[];void method=[];signature=[];class=[];throwing=[];has=[no];", got);
         expect("missing: no host call", Arrays.asList(), HostActivity.takeCalls());
+
+        HostActivity.deviceInfo = null;
+        expect("a null text from the host is empty", "", NativeProbe.callLibrary("getDeviceInfo"));
+        HostActivity.deviceInfo = DEVICE_INFO;
     }
 
     private static boolean nativeThreadAlive() {
