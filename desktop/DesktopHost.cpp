@@ -20,6 +20,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -66,6 +68,9 @@ DesktopHost::~DesktopHost() {
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
     app_.reset();
+    // Closing the store checkpoints its log into the file: no WAL or shm file
+    // is left beside it, and the log does not grow from run to run.
+    engine::UserDefault::destroyInstance();
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
@@ -256,6 +261,26 @@ void DesktopHost::runFrames(double seconds) {
     for (long i = 0; i < frames; ++i) step();
 }
 
+// Frames at the wall clock's pace until every request has had its answer,
+// as a phone sees the backend; at most `seconds`, at least one frame.
+void DesktopHost::settle(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto toClock = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const auto start = Clock::now();
+    const auto limit = start + toClock(seconds);
+    auto* http = engine::HttpClient::getInstance();
+    auto next = start;
+    do {
+        step();
+        next += toClock(kStep);
+        std::this_thread::sleep_until(next);
+    } while (http->requestsInFlight() > 0 && Clock::now() < limit);
+    if (const size_t left = http->requestsInFlight())
+        std::fprintf(stderr, "settle: %zu request(s) still in flight after %g s\n", left, seconds);
+}
+
 int DesktopHost::runHeadless() {
     Director* director = Director::getInstance();
     std::vector<ScriptCommand> commands;
@@ -279,6 +304,8 @@ int DesktopHost::runHeadless() {
     for (const ScriptCommand& c : commands) {
         if (c.verb == "wait") {
             runFrames(c.numbers[0]);
+        } else if (c.verb == "settle") {
+            settle(c.numbers[0]);
         } else if (c.verb == "tap") {
             const engine::Vec2 at(c.numbers[0], c.numbers[1]);
             const bool onAd = ads_->touchDown(at);

@@ -43,6 +43,7 @@ private:
     // One headless frame, the advertising stand-in's turn before it.
     void step();
     void runFrames(double seconds);
+    void settle(double seconds);
 
     DesktopOptions options_;
     std::unique_ptr<engine::Application> app_;

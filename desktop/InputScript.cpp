@@ -16,7 +16,7 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
         c.line = number;
         in >> c.verb;
         size_t expected = 0;
-        if (c.verb == "wait")
+        if (c.verb == "wait" || c.verb == "settle")
             expected = 1;
         else if (c.verb == "tap")
             expected = 2;
@@ -64,7 +64,7 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
         } else if (expected > 0) {
             float v = 0;
             while (in >> v) c.numbers.push_back(v);
-            if (c.numbers.size() != expected || (c.verb == "wait" && c.numbers[0] < 0)) {
+            if (c.numbers.size() != expected || (expected == 1 && c.numbers[0] < 0)) {
                 error = "line " + std::to_string(number) + ": " + c.verb + " needs " +
                         std::to_string(expected) + " number(s)";
                 return false;

@@ -5,6 +5,8 @@
 
 // A small script that drives a headless session, one command a line:
 //   wait SECONDS        let time pass
+//   settle SECONDS      frames at the wall clock's pace until no request is
+//                       in flight, at most SECONDS
 //   tap X Y             touch down and up at a design point
 //   drag X1 Y1 X2 Y2    press, move in steps, release
 //   type TEXT           type into the field that has the keyboard
@@ -12,7 +14,8 @@
 //   shot FILE           write a PNG of the screen
 //   ad [OUTCOME] [SECS]  how the next advertising video ends: completed
 //                       (default), closed, failed or silent, after SECS (2)
-// Blank lines and lines starting with "#" are skipped.
+// Blank lines and lines starting with "#" are skipped. desktop/README.md
+// documents every verb and the coordinates (design points, origin bottom-left).
 struct ScriptCommand {
     std::string verb;
     std::vector<float> numbers;

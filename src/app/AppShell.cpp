@@ -1,7 +1,7 @@
 #include "app/AppShell.h"
 
 #include "app/AppConstants.h"
-#include "data/PubDBDataAccess.h"
+#include "app/ScreenRegistry.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
@@ -14,6 +14,12 @@ AppShell::SceneFactory& firstSceneFactory() {
     static AppShell::SceneFactory factory;
     return factory;
 }
+
+// The hub's doors to the games and the settings. Each screen's part opens
+// its slot here as it arrives, e.g.
+//   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
+// Still closed: the idiom chain, the picture idiom, the brain quiz, the settings.
+void openScreens() {}
 
 engine::Scene* createFirstScene() {
     if (firstSceneFactory()) return firstSceneFactory()();
@@ -36,8 +42,6 @@ void AppShell::setFirstSceneFactory(SceneFactory factory) {
 
 bool AppShell::applicationDidFinishLaunching() {
     AppConstants::load();
-    // Every quiz question read from the database carries the picture store's address.
-    PubDBDataAccess::getInstance()->setPictureBaseUrl(PICTURE_BASE_URL);
 
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
@@ -54,6 +58,8 @@ bool AppShell::applicationDidFinishLaunching() {
 
     auto* files = engine::FileUtils::getInstance();
     for (const char* path : {"iphonehd", "imagehd", "imageshd", "res"}) files->addSearchPath(path);
+
+    openScreens();
 
     if (engine::Scene* scene = createFirstScene()) director->runWithScene(scene);
     return true;

@@ -21,7 +21,6 @@ using engine::Vec2;
 namespace {
 
 const engine::Color4B kDim(0, 0, 0, 200);
-const engine::Color4B kWhite(255, 255, 255, 255);
 constexpr int kClickSound = 5;
 constexpr const char* kTicker = "changeNum";
 constexpr const char* kVideo = "showRewardVideoAd";
@@ -55,7 +54,7 @@ void CheckInDoubleLayer::createReceiveUI(int checkInCoins, bool offer) {
     spriteCreate(offer);
     const float W = visibleSize.width, w = bgWidth, h = bgHeight, Y = bgCentreY;
     const Vec2 headline = offer ? Vec2(W / 2 + 0.02f * w, Y + 0.4f * h) : Vec2(W / 2 + 0.06f * w, Y + 0.05f * h);
-    popup::addText(this, "获得签到奖励" + std::to_string(coins) + "金币", 36, kWhite, true, headline);
+    popup::addText(this, "获得签到奖励" + std::to_string(coins) + "金币", 36, popup::kWhite, true, headline);
     popup::addBalanceRow(this, W, w, Y - (offer ? 0.42f : 0.38f) * h);
     if (offer) schedule([this](float dt) { changeNum(dt); }, kTicker, kTickSeconds);
 }
@@ -72,19 +71,16 @@ void CheckInDoubleLayer::spriteCreate(bool offer) {
     popup::addSprite(this, background, Vec2(W / 2, Y));
     popup::addSprite(this, "jlreceive_coin.png", Vec2(W / 2 - 0.35f * w, Y + (offer ? 0.4f : 0.05f) * h));
     if (offer) {
-        popup::addSprite(this, "signin/signin_double_bg.png", Vec2(W / 2, Y - 0.03f * h));
-        popup::addText(this, std::to_string(factor), 60, kWhite, true, Vec2(W / 2 + 0.07f * w, Y + 0.12f * h), 0,
-                       kFactorTag);
-        const Vec2 b(W / 2, Y - 0.22f * h);
-        popup::addButton(
-            this, "signin/signin_double_btn.png", "signin/signin_double_on_btn.png", b,
-            [this](engine::Ref* s, engine::ControlEvent e) { receiveTouchDown(s, e); }, 0, kDoubleButtonTag);
-        const engine::Size bs = popup::imageSize("signin/signin_double_btn.png");
-        popup::addSprite(this, "signin/signin_double_tip.png", Vec2(b.x + 0.6f * bs.width, b.y + 0.6f * bs.height));
+        popup::addDoubleOffer(
+            this,
+            {"signin/signin_double_bg.png", "signin/signin_double_btn.png", "signin/signin_double_on_btn.png",
+             "signin/signin_double_tip.png"},
+            W, Y, w, h, factor, kFactorTag, kDoubleButtonTag,
+            [this](engine::Ref* s, engine::ControlEvent e) { receiveTouchDown(s, e); });
     }
-    popup::addButton(
-        this, "public_close_btn.png", "", popup::closeCorner(W, Y, w, h, popup::imageSize("public_close_btn.png")),
-        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, 0, kCloseButtonTag);
+    popup::addCornerClose(
+        this, "public_close_btn.png", W, Y, w, h,
+        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, kCloseButtonTag);
 }
 
 void CheckInDoubleLayer::changeNum(float) {

@@ -16,8 +16,8 @@ using engine::Vec2;
 namespace {
 
 const engine::Color4B kDim(0, 0, 0, 200);
-const engine::Color4B kBrown(154, 94, 0, 255);
-const engine::Color4B kWhite(255, 255, 255, 255);
+using popup::kBrown;
+using popup::kWhite;
 constexpr int kClickSound = 5;
 constexpr int kTextZ = 4;
 constexpr int kModeZ = 3;
@@ -65,9 +65,9 @@ void CheckInLayer::menuCreate() {
     const float w = bgWidth, h = bgHeight, Y = bgCentreY;
     popup::addSprite(this, "signin/signin_bg.png", Vec2(W / 2, Y));
     popup::addText(this, "每日签到", 40, kBrown, true, Vec2(W / 2, Y + 0.4f * h), kTextZ);
-    popup::addButton(
-        this, "public_close2_btn.png", "", popup::closeCorner(W, Y, w, h, popup::imageSize("public_close2_btn.png")),
-        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, 0, kCloseButtonTag);
+    popup::addCornerClose(
+        this, "public_close2_btn.png", W, Y, w, h,
+        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, kCloseButtonTag);
     const float bh = popup::imageSize("signin/signin_btn.png").height;
     popup::addButton(
         this, "signin/signin_btn.png", "signin/signin_on_btn.png", Vec2(W / 2, Y - 0.5f * h - 0.8f * bh),

@@ -19,8 +19,8 @@ using engine::Vec2;
 namespace {
 
 const engine::Color4B kClear(0, 0, 0, 0);
-const engine::Color4B kBrown(154, 94, 0, 255);
-const engine::Color4B kWhite(255, 255, 255, 255);
+using popup::kBrown;
+using popup::kWhite;
 constexpr int kClickSound = 5;
 constexpr int kTextZ = 4;
 
@@ -75,9 +75,9 @@ void CheckInModeLayer::menuCreate() {
     const float w = bgWidth, h = bgHeight, Y = bgCentreY;
     popup::addSprite(this, "signin/signin_bg.png", Vec2(W / 2, Y));
     popup::addText(this, "提示：签到方式只能选择一种", 32, kBrown, false, Vec2(W / 2, Y - 0.4f * h), kTextZ);
-    popup::addButton(
-        this, "public_close2_btn.png", "", popup::closeCorner(W, Y, w, h, popup::imageSize("public_close2_btn.png")),
-        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, 0, kCloseButtonTag);
+    popup::addCornerClose(
+        this, "public_close2_btn.png", W, Y, w, h,
+        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, kCloseButtonTag);
 }
 
 void CheckInModeLayer::modeItemCreate(int dayCoins) {

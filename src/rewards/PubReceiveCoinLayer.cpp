@@ -26,7 +26,6 @@ using engine::Vec2;
 namespace {
 
 const engine::Color4B kDim(0, 0, 0, 200);
-const engine::Color4B kWhite(255, 255, 255, 255);
 constexpr int kClickSound = 5;
 constexpr const char* kTicker = "changeNum";
 constexpr const char* kClose = "toCloseLayerTimer";
@@ -73,24 +72,21 @@ void PubReceiveCoinLayer::spriteCreate() {
 
     popup::addSprite(this, "receive/receive_gold_bg.png", Vec2(W / 2, Y));
     popup::addSprite(this, "jlreceive_coin.png", Vec2(W / 2 - 0.35f * w, Y + 0.4f * h));
-    popup::addSprite(this, "receive/receive_double_bg.png", Vec2(W / 2, Y - 0.03f * h));
-    popup::addText(this, std::to_string(multiplier), 60, kWhite, true, Vec2(W / 2 + 0.07f * w, Y + 0.12f * h), 0,
-                   kMultiplierTag);
-    const Vec2 b(W / 2, Y - 0.22f * h);
-    popup::addButton(
-        this, "receive/receive_double_btn.png", "receive/receive_double_on_btn.png", b,
-        [this](engine::Ref* s, engine::ControlEvent e) { receiveTouchDown(s, e); }, 0, kDoubleButtonTag);
-    const engine::Size bs = popup::imageSize("receive/receive_double_btn.png");
-    popup::addSprite(this, "receive/receive_double_tip.png", Vec2(b.x + 0.6f * bs.width, b.y + 0.6f * bs.height));
-    popup::addButton(
-        this, "public_close_btn.png", "", popup::closeCorner(W, Y, w, h, popup::imageSize("public_close_btn.png")),
-        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, 0, kCloseButtonTag);
+    popup::addDoubleOffer(
+        this,
+        {"receive/receive_double_bg.png", "receive/receive_double_btn.png", "receive/receive_double_on_btn.png",
+         "receive/receive_double_tip.png"},
+        W, Y, w, h, multiplier, kMultiplierTag, kDoubleButtonTag,
+        [this](engine::Ref* s, engine::ControlEvent e) { receiveTouchDown(s, e); });
+    popup::addCornerClose(
+        this, "public_close_btn.png", W, Y, w, h,
+        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, kCloseButtonTag);
 }
 
 void PubReceiveCoinLayer::createReceiveUI(int coins) {
     baseCoins = coins;
     const float W = visibleSize.width, w = bgWidth, h = bgHeight, Y = bgCentreY;
-    popup::addText(this, "获得" + std::to_string(coins) + "金币", 36, kWhite, true,
+    popup::addText(this, "获得" + std::to_string(coins) + "金币", 36, popup::kWhite, true,
                    Vec2(W / 2 + 0.02f * w, Y + 0.4f * h));
     popup::addBalanceRow(this, W, w, Y - 0.42f * h);
 }

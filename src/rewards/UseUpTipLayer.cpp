@@ -20,7 +20,7 @@ using engine::Vec2;
 namespace {
 
 const engine::Color4B kDim(0, 0, 0, 100);
-const engine::Color4B kBrown(154, 94, 0, 255);
+using popup::kBrown;
 constexpr int kClickSound = 5;
 constexpr int kFilters = 2;
 constexpr int kTextZ = 4;
@@ -69,10 +69,9 @@ void UseUpTipLayer::menuCreate() {
         popup::addButton(this, "public_receive_video_btn.png", "public_receive_video_on_btn.png",
                          Vec2(W / 2, Y - 0.32f * h), onVideo, 0, kVideoButtonTag, size);
     }
-    popup::addButton(
-        this, "answertip_colse_btn.png", "",
-        popup::closeCorner(W, Y, w, h, popup::imageSize("answertip_colse_btn.png")),
-        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, 0, kCloseButtonTag);
+    popup::addCornerClose(
+        this, "answertip_colse_btn.png", W, Y, w, h,
+        [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, kCloseButtonTag);
 }
 
 void UseUpTipLayer::createTipUI(int tipKind) {

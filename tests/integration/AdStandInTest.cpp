@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "InputScript.h"
@@ -191,4 +195,20 @@ TEST(AdScriptVerb, ReadsAnOutcomeAndItsLength) {
         EXPECT_FALSE(parseInputScript(bad, commands, error));
         EXPECT_NE(error.find("line 1"), std::string::npos);
     }
+}
+
+TEST(AdScriptVerb, TheHostTakesItInAHeadlessSessionAndRefusesABadOne) {
+    testsupport::TempDir dir;
+    auto status = [&](const std::string& script) {
+        const std::string file = dir.path() + "session.txt";
+        FILE* out = std::fopen(file.c_str(), "w");
+        std::fputs(script.c_str(), out);
+        std::fclose(out);
+        const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH + "' --headless --seconds 0.2 --writable '" +
+                                    dir.path() + "w/' --script '" + file + "' >/dev/null 2>&1";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(status("ad failed\nad closed 0.5\nad\nwait 0.1\n"), 0);
+    EXPECT_EQ(status("ad maybe\n"), 1);
 }

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "app/AppConstants.h"
+#include "core/PubWXLoginAdapter.h"
+#include "core/RecordingLoginListener.h"
 #include "engine/platform/HttpRequest.h"
 #include "engine/platform/HttpResponse.h"
 #include "net/NetTestEnv.h"
@@ -201,11 +203,19 @@ TEST_F(RoutingTest, AnswerGoesToTheListenerSetWhenItArrives) {
     EXPECT_TRUE(first.calls.empty());
     EXPECT_EQ(fileText("q/b.png"), "data");
 
-    // A listener that overrides nothing takes every call as a no-op.
+    // A listener that overrides nothing takes every call as a no-op, and the
+    // answers' own work still happens around it.
     PubHttpRequestUtilDelegate plain;
     net()->setDelegate(&plain);
+    net()->setFileLoadDelegate(&plain);
     round("getFriendRecord", "{}");
     round("applyCash", kVerdict);
+    round("loadNetImage#1024#7", "face");
+    round("loadNetFile#qoz/#a.png", "pic");
+    round("saveUserInfo", R"({"userinfo":{"goldcoin":43}})");
+    EXPECT_EQ(P::getUserGoldCoin(), 43);
+    EXPECT_EQ(fileText("1024.jpg"), "face");
+    EXPECT_EQ(fileText("qoz/a.png"), "pic");
 }
 
 TEST_F(RoutingTest, FailedWriteTellsTheWaitingScreenWithEmptyTexts) {
@@ -335,6 +345,8 @@ TEST_F(RoutingTest, DownloadTagOfTheWrongShapeStoresNothing) {
 }
 
 TEST_F(RoutingTest, PlayersHeadImageIsStoredOnlyFromASuccessfulTransfer) {
+    RecordingLoginListener login;
+    PubWXLoginAdapter::getInstance()->setDelegate(&login);
     auto complete = [](bool succeed, long status, const std::string& body) {
         auto request = engine::HttpRequest::create();
         request->setTag("createWeiXinUserHeadImage");
@@ -346,9 +358,13 @@ TEST_F(RoutingTest, PlayersHeadImageIsStoredOnlyFromASuccessfulTransfer) {
     };
     complete(true, 200, "JPEG-1");
     EXPECT_EQ(fileText("user_head_image.jpg"), "JPEG-1");
+    // The login adapter passes on that the picture is stored, and only then.
+    EXPECT_EQ(login.calls, Calls{"headImage"});
     complete(true, 403, "<html>denied</html>");
     complete(false, 0, "JPEG-");
     EXPECT_EQ(fileText("user_head_image.jpg"), "JPEG-1");
     net()->onHttpRequestCompleted(nullptr, nullptr);
     EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(login.calls, Calls{"headImage"});
+    PubWXLoginAdapter::getInstance()->setDelegate(nullptr);
 }

@@ -112,6 +112,8 @@ TEST_F(CheckInLayerTest, TheGeneralCheckInPaysTheDaysCoinsOnceAndOffersTheDoubli
     tapTag(mode, CheckInModeLayer::kGeneralButtonTag);
     tapTag(mode, CheckInModeLayer::kGeneralButtonTag);
     tapTag(mode, CheckInModeLayer::kHighButtonTag);
+    dialog->checkInModeLayerGeneral();  // told twice, the dialog still checks in once
+    dialog->checkInModeLayerHigh(140);
     EXPECT_EQ(P::getUserGoldCoin(), 80);
     EXPECT_EQ(hub.calls, std::vector<std::string>{"double 70"});
     EXPECT_EQ(shows(), 0u);

@@ -18,6 +18,7 @@ struct HttpClient::State {
     std::condition_variable wake;
     std::deque<std::shared_ptr<HttpRequest>> queue;
     std::atomic<size_t> queuedCount{0};  // every request ever queued; lets the worker spin without the lock
+    std::atomic<size_t> inFlight{0};     // handed over, completion not yet run or dropped
     std::shared_ptr<HttpTransport> transport;
     bool workerStarted = false;
     bool stopping = false;
@@ -54,10 +55,13 @@ void transfer(const std::shared_ptr<HttpClient::State>& state,
 void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<HttpResponse> response) {
     runOnMainThread([state, response]() {
         HttpClient* client = state->client;
-        if (!client) return;
-        // A copy: the callback may replace itself on the request while it runs.
-        auto callback = response->getHttpRequest()->getResponseCallback();
-        if (callback) callback(client, response);
+        if (client) {
+            // A copy: the callback may replace itself on the request while it runs.
+            auto callback = response->getHttpRequest()->getResponseCallback();
+            if (callback) callback(client, response);
+        }
+        // After the callback: a request it starts keeps the count from touching zero.
+        state->inFlight.fetch_sub(1, std::memory_order_acq_rel);
     });
 }
 
@@ -115,6 +119,10 @@ HttpClient::HttpClient() : state_(std::make_shared<State>()) {
     (void)isMainThread();
 }
 
+size_t HttpClient::requestsInFlight() const {
+    return state_->inFlight.load(std::memory_order_acquire);
+}
+
 HttpClient::~HttpClient() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->stopping = true;
@@ -143,6 +151,7 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
     if (!request) return;
     transportForSending();
     std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->inFlight.fetch_add(1, std::memory_order_acq_rel);
     state_->queue.push_back(std::move(request));
     state_->queuedCount.fetch_add(1, std::memory_order_release);
     if (!state_->workerStarted) {
@@ -157,6 +166,7 @@ void HttpClient::sendImmediate(std::shared_ptr<HttpRequest> request) {
     if (!request) return;
     auto transport = transportForSending();
     auto state = state_;
+    state->inFlight.fetch_add(1, std::memory_order_acq_rel);
     try {
         std::thread([state, transport, request]() { transfer(state, transport, request); }).detach();
     } catch (const std::system_error& e) {

@@ -16,8 +16,6 @@ namespace popup {
 
 namespace {
 
-const engine::Color4B kWhite(255, 255, 255, 255);
-const engine::Color4B kCashOrange(253, 152, 2, 255);
 constexpr float kBalanceFont = 28;
 
 void place(engine::Node* parent, engine::Node* child, engine::Vec2 position, int z, int tag) {
@@ -76,6 +74,22 @@ engine::Size imageSize(const std::string& image) {
 
 engine::Vec2 closeCorner(float W, float Y, float w, float h, engine::Size close) {
     return engine::Vec2(W / 2 + 0.5f * w - 0.8f * close.width, Y + 0.5f * h - 0.8f * close.height);
+}
+
+engine::ControlButton* addCornerClose(engine::Node* parent, const std::string& image, float W, float Y, float w,
+                                      float h, ButtonHandler onDown, int tag) {
+    return addButton(parent, image, "", closeCorner(W, Y, w, h, imageSize(image)), std::move(onDown), 0, tag);
+}
+
+void addDoubleOffer(engine::Node* parent, const DoubleOfferImages& images, float W, float Y, float w, float h,
+                    int number, int numberTag, int buttonTag, ButtonHandler onDown) {
+    addSprite(parent, images.ribbon, engine::Vec2(W / 2, Y - 0.03f * h));
+    addText(parent, std::to_string(number), 60, kWhite, true, engine::Vec2(W / 2 + 0.07f * w, Y + 0.12f * h), 0,
+            numberTag);
+    const engine::Vec2 b(W / 2, Y - 0.22f * h);
+    addButton(parent, images.button, images.buttonOn, b, std::move(onDown), 0, buttonTag);
+    const engine::Size size = imageSize(images.button);
+    addSprite(parent, images.badge, engine::Vec2(b.x + 0.6f * size.width, b.y + 0.6f * size.height));
 }
 
 void swallowTouches(engine::Node* popup) {

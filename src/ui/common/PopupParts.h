@@ -21,6 +21,11 @@ namespace popup {
 
 constexpr int kNoTag = -1;
 
+// The popups' palette.
+constexpr engine::Color4B kWhite{255, 255, 255, 255};
+constexpr engine::Color4B kBrown{154, 94, 0, 255};
+constexpr engine::Color4B kCashOrange{253, 152, 2, 255};
+
 // A centred one-line label in the game's font.
 engine::Label* addText(engine::Node* parent, const std::string& text, float size, const engine::Color4B& colour,
                        bool bold, engine::Vec2 position, int z = 0, int tag = kNoTag);
@@ -39,6 +44,22 @@ engine::Size imageSize(const std::string& image);
 
 // A close button's place at the upper-right of a panel of size w × h centred at (W/2, Y).
 engine::Vec2 closeCorner(float W, float Y, float w, float h, engine::Size close);
+
+// A close button of one picture at the upper-right of that panel.
+engine::ControlButton* addCornerClose(engine::Node* parent, const std::string& image, float W, float Y, float w,
+                                      float h, ButtonHandler onDown, int tag);
+
+// The video offer of the coin popups on a panel w × h centred at (W/2, Y):
+// the ribbon at Y − 0.03·h, the 60-point number over it, the button at
+// Y − 0.22·h and its badge at the button's upper-right.
+struct DoubleOfferImages {
+    const char* ribbon;
+    const char* button;
+    const char* buttonOn;
+    const char* badge;
+};
+void addDoubleOffer(engine::Node* parent, const DoubleOfferImages& images, float W, float Y, float w, float h,
+                    int number, int numberTag, int buttonTag, ButtonHandler onDown);
 
 // Every touch that begins on the screen ends at this popup.
 void swallowTouches(engine::Node* popup);

@@ -30,6 +30,11 @@ public:
     // queued request from one sent at once.
     static bool onQueueThread();
 
+    // Requests handed over whose completion has not run yet (queued, moving
+    // bytes, or waiting in the main-thread queue). Lets a headless run wait
+    // for the backend as a phone would.
+    size_t requestsInFlight() const;
+
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
