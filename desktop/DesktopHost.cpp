@@ -14,6 +14,8 @@
 #include "DeviceStandIn.h"
 #include "GameEntry.h"
 #include "InputScript.h"
+#include "ScriptTargets.h"
+#include "ShareStandIn.h"
 #include "WeChatLoginStandIn.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -22,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/platform/Random.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -61,6 +64,7 @@ engine::Vec2 windowToDesign(SDL_Window* window, int x, int y) {
 DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
+    share_.reset();
     weChat_.reset();
     ads_.reset();
     device_.reset();
@@ -106,6 +110,8 @@ bool DesktopHost::start() {
     device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
     ads_ = std::make_unique<AdStandIn>();
+    share_ = std::make_unique<ShareStandIn>();
+    if (options_.seeded) engine::Random::seed(options_.seed);
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
@@ -337,6 +343,21 @@ int DesktopHost::runHeadless() {
             step();
         } else if (c.verb == "shot") {
             ok = shoot(c.text) && ok;
+        } else if (c.verb == "taptext" || c.verb == "tapimage") {
+            engine::Node* scene = director->getRunningScene();
+            engine::Node* target =
+                c.verb == "taptext" ? findButtonWithText(scene, c.text) : findButtonWithImage(scene, c.text);
+            if (!target) {
+                std::fprintf(stderr, "line %d: nothing to tap shows \"%s\"\n", c.line, c.text.c_str());
+                return 1;
+            }
+            const engine::Size size = target->getContentSize();
+            const engine::Vec2 at =
+                target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            touches->touchesBegan(0, at);
+            step();
+            touches->touchesEnded(0, at);
+            step();
         }
     }
     runFrames(options_.seconds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@ class Renderer;
 }  // namespace engine
 class AdStandIn;
 class DeviceStandIn;
+class ShareStandIn;
 class WeChatLoginStandIn;
 
 struct DesktopOptions {
@@ -22,6 +24,8 @@ struct DesktopOptions {
     std::string resourceDir;
     std::string writableDir;
     bool demo = false;
+    bool seeded = false;  // --seed given
+    uint32_t seed = 0;
 };
 
 // Runs the application in a window (mouse as touches, SDL text input for
@@ -51,6 +55,7 @@ private:
     std::unique_ptr<DeviceStandIn> device_;
     std::unique_ptr<AdStandIn> ads_;
     std::unique_ptr<WeChatLoginStandIn> weChat_;
+    std::unique_ptr<ShareStandIn> share_;
     struct SDL_Window* window_ = nullptr;
     bool mouseDown_ = false;
     bool touchOnAd_ = false;  // the press went to the advertising stand-in

@@ -49,7 +49,8 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
                     c.numbers.push_back(seconds);
                 }
             }
-        } else if (c.verb == "type" || c.verb == "shot" || c.verb == "key") {
+        } else if (c.verb == "type" || c.verb == "shot" || c.verb == "key" || c.verb == "taptext" ||
+                   c.verb == "tapimage") {
             std::getline(in, c.text);
             const size_t t = c.text.find_first_not_of(" \t");
             c.text = t == std::string::npos ? "" : c.text.substr(t);

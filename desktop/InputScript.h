@@ -14,6 +14,8 @@
 //   shot FILE           write a PNG of the screen
 //   ad [OUTCOME] [SECS]  how the next advertising video ends: completed
 //                       (default), closed, failed or silent, after SECS (2)
+//   taptext TEXT        tap the topmost enabled button whose label shows TEXT
+//   tapimage NAME       tap the topmost enabled button whose normal image is NAME
 // Blank lines and lines starting with "#" are skipped. desktop/README.md
 // documents every verb and the coordinates (design points, origin bottom-left).
 struct ScriptCommand {

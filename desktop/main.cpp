@@ -21,6 +21,7 @@ void usage() {
         "  --seconds N         headless: seconds of game time to run after the script (default 3)\n"
         "  --script FILE       headless: input script (wait, tap, drag, type, key, shot)\n"
         "  --screenshot FILE   headless: PNG of the last frame\n"
+        "  --seed N            seed the game's one random source (a repeatable pool shuffle)\n"
         "  --demo              the widget demo instead of the game\n"
         "  --check-display     exit 0 when a window can be opened, else say why and exit 1\n");
 }
@@ -96,6 +97,16 @@ int main(int argc, char** argv) {
             options.script = value("--script");
         } else if (arg == "--screenshot") {
             options.screenshot = value("--screenshot");
+        } else if (arg == "--seed") {
+            const char* text = value("--seed");
+            char* end = nullptr;
+            const unsigned long seed = std::strtoul(text, &end, 10);
+            if (!*text || *end || text[0] == '-') {
+                std::fprintf(stderr, "--seed wants a whole number, for instance 7\n");
+                return 2;
+            }
+            options.seed = static_cast<uint32_t>(seed);
+            options.seeded = true;
         } else if (arg == "--demo") {
             options.demo = true;
         } else if (arg == "--check-display") {

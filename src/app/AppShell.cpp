@@ -7,6 +7,7 @@
 #include "engine/render/GLView.h"
 #include "engine/scene/Scene.h"
 #include "hub/GameWelcome.h"
+#include "modes/ChengyuJLPlay.h"
 
 namespace {
 
@@ -18,8 +19,10 @@ AppShell::SceneFactory& firstSceneFactory() {
 // The hub's doors to the games and the settings. Each screen's part opens
 // its slot here as it arrives, e.g.
 //   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
-// Still closed: the idiom chain, the picture idiom, the brain quiz, the settings.
-void openScreens() {}
+// Still closed: the picture idiom, the brain quiz, the settings.
+void openScreens() {
+    ScreenRegistry::setFactory(ScreenRegistry::Screen::IdiomChain, &ChengyuJLPlay::createScene);
+}
 
 engine::Scene* createFirstScene() {
     if (firstSceneFactory()) return firstSceneFactory()();

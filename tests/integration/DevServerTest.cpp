@@ -667,12 +667,14 @@ TEST_F(DevServerTest, ThePictureStoreServesMediaAndRefusesToLeaveItsFolder) {
     }
 }
 
-TEST_F(DevServerTest, ServesTheAgreementAndPrivacyPages) {
+TEST_F(DevServerTest, ServesTheAgreementPrivacyAndInvitationPages) {
     struct Case {
         const char* path;
         const char* title;
     };
-    const Case pages[] = {{"/zqfz_agreement.html", "用户协议"}, {"/zqfz_secret.html", "隐私政策"}};
+    const Case pages[] = {{"/zqfz_agreement.html", "用户协议"},
+                          {"/zqfz_secret.html", "隐私政策"},
+                          {"/zqfz_invite.html", "邀请码"}};
     for (const auto& c : pages) {
         SCOPED_TRACE(c.path);
         auto res = client("pages").Get(c.path);

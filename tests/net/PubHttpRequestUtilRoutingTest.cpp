@@ -103,8 +103,11 @@ TEST_F(RoutingTest, EveryTagReachesItsOperation) {
         {"getExchangeRecord", R"({"cashlist":[{}]})", {"cashEventRecord 1"}, {}},
         {"getCashNotice", R"({"cashlist":[{"notice_text":"a"}]})", {"noticeRecord 1"}, {}},
         {"getFriendIncome", R"({"friendCount":3})", {"friendIncome 3"}, {}},
-        {"getFriendRecord", R"({"friendlist":[{}]})", {"friendList 1"}, {}},
-        {"getFriendRecordNotActive", R"({"friendlist":[{},{}]})", {"friendList 2"}, {}},
+        {"getFriendRecord", R"({"friendlist":[{}]})", {"friendList 1 for getFriendRecord"}, {}},
+        {"getFriendRecordNotActive",
+         R"({"friendlist":[{},{}]})",
+         {"friendList 2 for getFriendRecordNotActive"},
+         {}},
         {"getFriendGoldCoinRecord", R"({"friendgoldcoinlist":[{}]})", {"friendGoldcoinEventList 1"}, {}},
         {"cancelAccount", kVerdict, {"verdict cancelAccount [success] [好]"}, {}},
         {"applyCash", kVerdict, {"verdict applyCash [success] [好]"}, {}},
@@ -135,8 +138,8 @@ TEST_F(RoutingTest, JsonAnswersAreRoutedWhateverTheStatus) {
     round("cancelAccount", "<html>404 Not Found</html>", 404);
     round("getFriendRecord", "<html>502</html>", 502);
     round("getFriendGoldCoinRecord", "<html>502</html>", 502);
-    EXPECT_EQ(listener.calls,
-              (Calls{"completed saveUserInfo", "verdict cancelAccount [] []", "friendList 0"}));
+    EXPECT_EQ(listener.calls, (Calls{"completed saveUserInfo", "verdict cancelAccount [] []",
+                                     "friendList 0 for getFriendRecord"}));
 }
 
 TEST_F(RoutingTest, RefusedCoinEventShowsTheLongToast) {

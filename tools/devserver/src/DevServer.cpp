@@ -276,6 +276,7 @@ void DevServer::routePages() {
     };
     pagesServer_->Get("/zqfz_agreement.html", page);
     pagesServer_->Get("/zqfz_secret.html", page);
+    pagesServer_->Get("/zqfz_invite.html", page);
 }
 
 void DevServer::routeWeChat() {
