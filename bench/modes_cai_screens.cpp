@@ -73,7 +73,8 @@ void forgetPictures() {
         for (int id = 1; id <= db->getCaiMaxLevelNum(); ++id)
             pictures.push_back("caiLevelImages/" + db->getChengyucaiLevelInfo(id).imagename);
     }
-    for (const std::string& picture : pictures) engine::ImageCache::getInstance()->removeImageForFile(picture);
+    for (const std::string& picture : pictures)
+        engine::ImageCache::getInstance()->removeImageForFile(picture);
 }
 
 void BM_CreateChengyuCaiPlay(benchmark::State& state) {

@@ -16,7 +16,8 @@ TEST_F(CaiSessionTest, TheFirstLevelPaysTenCoinsAndLeadsToLevelTwo) {
     ASSERT_TRUE(server->started()) << server->error();
     std::string log;
     ASSERT_TRUE(play("cai-session.txt", log)) << log;
-    for (const char* shot : {"cai_session_tutorial.png", "cai_session_pass.png", "cai_session_wrong_board.png"})
+    for (const char* shot :
+         {"cai_session_tutorial.png", "cai_session_pass.png", "cai_session_wrong_board.png"})
         EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(outputDir() + shot)) << shot;
 
     askAsTheDevice();

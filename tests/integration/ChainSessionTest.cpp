@@ -16,8 +16,9 @@ TEST_F(ChainSessionTest, TheFirstLevelPaysNinetyCoinsAndLeadsToLevelTwo) {
     ASSERT_TRUE(server->started()) << server->error();
     std::string log;
     ASSERT_TRUE(play("chain-session.txt", log)) << log;
-    for (const char* shot : {"chain_session_tutorial.png", "chain_session_solved.png", "chain_session_pass.png",
-                             "chain_session_explanation.png", "chain_session_level2.png"})
+    for (const char* shot :
+         {"chain_session_tutorial.png", "chain_session_solved.png", "chain_session_pass.png",
+          "chain_session_explanation.png", "chain_session_level2.png"})
         EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(outputDir() + shot)) << shot;
 
     askAsTheDevice();

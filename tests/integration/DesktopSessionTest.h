@@ -64,11 +64,13 @@ protected:
     // Plays desktop/<script> headless with seed 1; screenshots land in the test output folder.
     bool play(const std::string& script, std::string& log) {
         std::ostringstream command;
-        command << "cd '" << outputDir() << "' && ZQFZ_SERVER_HOST=127.0.0.1 ZQFZ_API_PORT=" << server->port("api")
-                << " ZQFZ_PICTURE_PORT=" << server->port("pictures") << " ZQFZ_PAGES_PORT=" << server->port("pages")
-                << " SDL_AUDIODRIVER=dummy '" << ZQFZ_DESKTOP_PATH << "' --headless --seed 1 --seconds 1 --script '"
-                << ZQFZ_SOURCE_DIR << "/desktop/" << script << "' --writable '" << writable() << "' > '"
-                << dir.path() << "desktop.log' 2>&1";
+        command << "cd '" << outputDir()
+                << "' && ZQFZ_SERVER_HOST=127.0.0.1 ZQFZ_API_PORT=" << server->port("api")
+                << " ZQFZ_PICTURE_PORT=" << server->port("pictures")
+                << " ZQFZ_PAGES_PORT=" << server->port("pages") << " SDL_AUDIODRIVER=dummy '"
+                << ZQFZ_DESKTOP_PATH << "' --headless --seed 1 --seconds 1 --script '" << ZQFZ_SOURCE_DIR
+                << "/desktop/" << script << "' --writable '" << writable() << "' > '" << dir.path()
+                << "desktop.log' 2>&1";
         const int status = std::system(command.str().c_str());
         std::ifstream logFile(dir.path() + "desktop.log");
         log.assign(std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>());

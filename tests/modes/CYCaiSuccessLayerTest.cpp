@@ -38,14 +38,18 @@ protected:
 };
 
 TEST_F(CYCaiSuccessLayerTest, TheTextIsTheDictionarysElseTheLevelsOwnPinyinAndDescription) {
-    installLevels("insert into chengyu_base (id, name, pinyin, derivation, explanation, example) values "
-                  "(4, '对牛弹琴', 'duì niú tán qín', '汉·牟融《理惑论》', '比喻对不懂道理的人讲道理。', '简直是对牛弹琴。');");
+    installLevels(
+        "insert into chengyu_base (id, name, pinyin, derivation, explanation, example) values "
+        "(4, '对牛弹琴', 'duì niú tán qín', '汉·牟融《理惑论》', '比喻对不懂道理的人讲道理。', "
+        "'简直是对牛弹琴。');");
     struct Case {
         int level;
         std::string text;
-    } cases[] = {{1, "\n【拼音】：duì niú tán qín\n\n【解释】：比喻对不懂道理的人讲道理。\n\n【出处】：汉·牟融《理惑论》"
-                     "\n\n【示例】:简直是对牛弹琴。"},
-                 {2, "【拼音】：huà shé tiān zú\n\n【解释】：比喻做了多余的事。"}};
+    } cases[] = {
+        {1,
+         "\n【拼音】：duì niú tán qín\n\n【解释】：比喻对不懂道理的人讲道理。\n\n【出处】：汉·牟融《理惑论》"
+         "\n\n【示例】:简直是对牛弹琴。"},
+        {2, "【拼音】：huà shé tiān zú\n\n【解释】：比喻做了多余的事。"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         CYCaiSuccessLayer* layer = openPass(c.level);
@@ -91,7 +95,8 @@ TEST_F(CYCaiSuccessLayerTest, TilesViewAndButtonsStandWhereTheCardSays) {
     auto* title = dynamic_cast<engine::Label*>(layer->getChildByTag(CaiPassScreen::kLevelTitleTag));
     EXPECT_EQ(title->getString(), "第2关");
     EXPECT_NEAR(title->getPositionY(), bgY + 0.22f * bg.height, 0.01f);
-    engine::Node* next = testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag});
+    engine::Node* next =
+        testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag});
     EXPECT_NEAR(next->getPositionY(), bgY - 0.5f * bg.height - 0.4f * next->getContentSize().height, 0.01f);
 }
 
@@ -116,7 +121,8 @@ TEST_F(CYCaiSuccessLayerTest, CashModeOffShowsNoHeaderNoPopupsAndPutsHomeOnTheLe
     for (int tag : {CaiPassScreen::kHeadTag, CaiPassScreen::kCoinBgTag, CaiPassScreen::kBalanceTag,
                     CaiPassScreen::kCoinPopupTag, CaiPassScreen::kCommentTag})
         EXPECT_EQ(layer->getChildByTag(tag), nullptr) << tag;
-    engine::Node* home = testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kHomeItemTag});
+    engine::Node* home =
+        testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kHomeItemTag});
     EXPECT_EQ(home->getPositionX(), 0.8f * home->getContentSize().width);
     EXPECT_EQ(effectCount("sound/pass.mp3"), 1);
     EXPECT_EQ(PubUserDefaultUtil::getUserGoldCoin(), 0);
@@ -141,7 +147,8 @@ TEST_F(CYCaiSuccessLayerTest, InCashModeTheCoinPopupOpensAfterAFifthAndTheCommen
         testsupport::advance(0.15);
         EXPECT_EQ(layer->getChildByTag(CaiPassScreen::kCoinPopupTag), nullptr);
         testsupport::advance(0.1);
-        auto* popup = dynamic_cast<CYCaiSuccessCoinLayer*>(layer->getChildByTag(CaiPassScreen::kCoinPopupTag));
+        auto* popup =
+            dynamic_cast<CYCaiSuccessCoinLayer*>(layer->getChildByTag(CaiPassScreen::kCoinPopupTag));
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->getLocalZOrder(), 3);
         EXPECT_EQ(popup->getDelegate(), static_cast<CYCaiSuccessCoinLayerDelegate*>(layer));
@@ -166,11 +173,14 @@ TEST_F(CYCaiSuccessLayerTest, TheCashButtonFollowsItsSwitchAndTheWalletButtonsNe
     cashMode(true, "&open_cash_timer=0");
     CYCaiSuccessLayer* layer = openPass(1);
     testsupport::snapshot("cai_pass_cash_on");
-    engine::Node* cashButton = testsupport::findByTags(layer, {CaiPassScreen::kCoinBgTag, CaiPassScreen::kCashTag});
+    engine::Node* cashButton =
+        testsupport::findByTags(layer, {CaiPassScreen::kCoinBgTag, CaiPassScreen::kCashTag});
     ASSERT_NE(cashButton, nullptr);
     EXPECT_EQ(cashButton->isVisible(), AppConfigParamUtil::getInstance()->isOpenCashBtn());
-    ASSERT_NE(testsupport::findByTags(layer, {CaiPassScreen::kHeadTag, CaiPassScreen::kHeadImageTag}), nullptr);
-    engine::Node* home = testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kHomeItemTag});
+    ASSERT_NE(testsupport::findByTags(layer, {CaiPassScreen::kHeadTag, CaiPassScreen::kHeadImageTag}),
+              nullptr);
+    engine::Node* home =
+        testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kHomeItemTag});
     EXPECT_EQ(home->getPositionX(), visible().width - 0.8f * home->getContentSize().width);
 
     layer->removeChildByTag(CaiPassScreen::kCoinPopupTag);

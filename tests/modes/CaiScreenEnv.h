@@ -11,13 +11,14 @@
 namespace caitest {
 
 // One row of chengyucai_level.
-inline std::string levelSql(int id, const std::string& image, const std::string& idiom, const std::string& pinyin,
-                            const std::string& descr) {
+inline std::string levelSql(int id, const std::string& image, const std::string& idiom,
+                            const std::string& pinyin, const std::string& descr) {
     std::string split;
     // Characters of the idiom joined by "|" (three bytes each in UTF-8).
     for (size_t i = 0; i < idiom.size(); i += 3) split += (i ? "|" : "") + idiom.substr(i, 3);
     using chaintest::sqlText;
-    return "insert into chengyucai_level (id, imagename, resulttext, resulttext_split, chenyu_pinyin, chenyu_descr,"
+    return "insert into chengyucai_level (id, imagename, resulttext, resulttext_split, chenyu_pinyin, "
+           "chenyu_descr,"
            " status) values (" +
            std::to_string(id) + "," + sqlText(image) + "," + sqlText(idiom) + "," + sqlText(split) + "," +
            sqlText(pinyin) + "," + sqlText(descr) + ",1);";
@@ -25,7 +26,8 @@ inline std::string levelSql(int id, const std::string& image, const std::string&
 
 inline std::string wordsSql(const std::vector<std::string>& words) {
     std::string sql;
-    for (const std::string& w : words) sql += "insert into chengyu_words (word) values (" + chaintest::sqlText(w) + ");";
+    for (const std::string& w : words)
+        sql += "insert into chengyu_words (word) values (" + chaintest::sqlText(w) + ");";
     return sql;
 }
 
@@ -44,7 +46,8 @@ inline std::string threeLevels() {
 // The picture idiom on a fixture database.
 class CaiScreenTest : public chaintest::ChainScreenTest {
 protected:
-    void installLevels(const std::string& extra = "", const std::vector<std::string>& fillers = elevenFillers()) {
+    void installLevels(const std::string& extra = "",
+                       const std::vector<std::string>& fillers = elevenFillers()) {
         installDb(threeLevels() + wordsSql(fillers) + extra);
     }
     // Opens the picture idiom on the stored level; the tutorial overlay is taken away unless kept.
@@ -84,7 +87,9 @@ protected:
             if (CaiBoxControlButton* c = play->candidateBox(i)) n += c->isVisible();
         return n;
     }
-    engine::Node* menuItem(int tag) const { return testsupport::findByTags(play, {CaiPlayBoard::kMenuTag, tag}); }
+    engine::Node* menuItem(int tag) const {
+        return testsupport::findByTags(play, {CaiPlayBoard::kMenuTag, tag});
+    }
     size_t analyticsCount(const std::string& name) const {
         size_t n = 0;
         for (const std::string& e : analytics.names()) n += e == name;

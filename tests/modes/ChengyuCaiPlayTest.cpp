@@ -24,7 +24,9 @@ protected:
         auto* s = engine::Sprite::create(name);
         return s ? s->getContentSize() : engine::Size::ZERO;
     }
-    PubGuideLayer* guide() const { return dynamic_cast<PubGuideLayer*>(play->getChildByTag(CaiPlayBoard::kGuideTag)); }
+    PubGuideLayer* guide() const {
+        return dynamic_cast<PubGuideLayer*>(play->getChildByTag(CaiPlayBoard::kGuideTag));
+    }
     engine::Sprite* badge(int tag) const { return dynamic_cast<engine::Sprite*>(play->getChildByTag(tag)); }
     engine::Node* cursor() const { return play->getChildByTag(CaiPlayBoard::kCursorTag); }
     // Level 1 filled in a wrong order: every box full, none right.
@@ -96,7 +98,8 @@ TEST_F(ChengyuCaiPlayTest, LaysOutPictureBoxesCandidatesAndButtonsFromTheRowsBef
 }
 
 TEST_F(ChengyuCaiPlayTest, WithoutAPictureTheRowStandsAt57PercentAndTheRestFollows) {
-    installDb(caitest::levelSql(1, "missing.png", "对牛弹琴", "", "") + caitest::wordsSql(caitest::elevenFillers()));
+    installDb(caitest::levelSql(1, "missing.png", "对牛弹琴", "", "") +
+              caitest::wordsSql(caitest::elevenFillers()));
     openCai(1);
     const float H = visible().height;
     EXPECT_EQ(play->getChildByTag(CaiPlayBoard::kFrameTag), nullptr);
@@ -158,10 +161,14 @@ TEST_F(ChengyuCaiPlayTest, AFullWrongBoardTurnsRedAndEachControlClearsItFirst) {
     };
     const Case cases[] = {
         {"a candidate tap fills box 0 after clearing", [this] { tapPick("一"); }, {"一", "", "", ""}, 14},
-        {"the hint places box 0's character", [this] { testsupport::tap(menuItem(CaiPlayBoard::kHintItemTag)); },
-         {"对", "", "", ""}, 14},
-        {"the filter", [this] { testsupport::tap(menuItem(CaiPlayBoard::kFilterItemTag)); },
-         {"", "", "", ""}, 8},
+        {"the hint places box 0's character",
+         [this] { testsupport::tap(menuItem(CaiPlayBoard::kHintItemTag)); },
+         {"对", "", "", ""},
+         14},
+        {"the filter",
+         [this] { testsupport::tap(menuItem(CaiPlayBoard::kFilterItemTag)); },
+         {"", "", "", ""},
+         8},
         {"reset", [this] { testsupport::tap(menuItem(CaiPlayBoard::kResetItemTag)); }, {"", "", "", ""}, 15},
     };
     for (const Case& c : cases) {
@@ -230,7 +237,8 @@ TEST_F(ChengyuCaiPlayTest, TheFilterRemovesUpToSevenWrongCandidatesAndUsesOneOnl
     struct Case {
         std::vector<std::string> fillers;
         int candidates, removed, filtersLeft;
-    } cases[] = {{caitest::elevenFillers(), 15, 7, 2}, {{"一", "二"}, 6, 2, 2}, {{"对", "牛", "弹", "琴"}, 8, 0, 3}};
+    } cases[] = {
+        {caitest::elevenFillers(), 15, 7, 2}, {{"一", "二"}, 6, 2, 2}, {{"对", "牛", "弹", "琴"}, 8, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fillers.size());
         installLevels("", c.fillers);
@@ -275,7 +283,8 @@ TEST_F(ChengyuCaiPlayTest, BadgesShowOneToThreeAndARefillIsKeptAtOnceWhileTheBad
 
         const int badgeTag = kind == 1 ? CaiPlayBoard::kHintBadgeTag : CaiPlayBoard::kFilterBadgeTag;
         auto count = [kind] {
-            return kind == 1 ? PubUserDefaultUtil::getUserCaiAnswerNum() : PubUserDefaultUtil::getUserCaiFilterNum();
+            return kind == 1 ? PubUserDefaultUtil::getUserCaiAnswerNum()
+                             : PubUserDefaultUtil::getUserCaiFilterNum();
         };
         play->useUpTipLayerGainTipSuccess(kind);
         EXPECT_EQ(count(), 3);
@@ -360,7 +369,8 @@ TEST_F(ChengyuCaiPlayTest, ASolvedBoardTakesNoTapsAndOpensOnePassScreen) {
     EXPECT_EQ(screens, 1);
 
     // The next level is played as usual.
-    testsupport::tap(testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag}));
+    testsupport::tap(
+        testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag}));
     EXPECT_FALSE(play->isPassed());
     tapPick("守");
     EXPECT_EQ(box(0)->getWordText(), "守");
@@ -375,7 +385,8 @@ TEST_F(ChengyuCaiPlayTest, NextSwapsThePictureInPlaceAndStoresTheNewLevel) {
     tapAll({"对", "牛", "弹", "琴"});
     testsupport::advance(0.6);
     ASSERT_NE(passScreen(), nullptr);
-    testsupport::tap(testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag}));
+    testsupport::tap(
+        testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag}));
     EXPECT_EQ(passScreen(), nullptr);
 
     EXPECT_EQ(play->getChildByTag(CaiPlayBoard::kPictureTag), picture);
