@@ -1,13 +1,9 @@
 #include "modes/common/CaiPassScreen.h"
 
-#include "app/AppConstants.h"
-#include "core/AppCommentUtil.h"
 #include "core/AppConfigParamUtil.h"
 #include "core/AppSoundUtil.h"
 #include "core/PubUserDefaultUtil.h"
 #include "engine/base/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
