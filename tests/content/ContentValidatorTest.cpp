@@ -131,22 +131,30 @@ TEST(ContentValidatorShipped, BuiltDatabaseKeepsEveryRule) {
     auto issues = ContentValidator::validate(db, options);
     EXPECT_TRUE(issues.empty()) << describe(issues);
 
-    EXPECT_GE(scalar(db, "select max(level_num) from chengyu_level_item"), 30);
-    EXPECT_GE(scalar(db, "select count(*) from chengyucai_level"), 12);
+    EXPECT_GE(scalar(db, "select max(level_num) from chengyu_level_item"), 200);
+    EXPECT_GE(scalar(db, "select count(*) from chengyucai_level"), 60);
+    EXPECT_GE(scalar(db, "select count(*) from chengyu_base"), 800);
     EXPECT_GE(scalar(db, "select count(*) from chengyu_words"), 300);
     EXPECT_EQ(
         scalar(db,
                "select count(*) from chengyu_level_item where name not in (select name from chengyu_base)"),
         0);
-    // One quiz of pictures and one of songs, at least eight questions each.
+    // At least six quiz categories under at least two headers, each with at
+    // least fifteen questions, among them picture quizzes and a song quiz.
+    const char* const quizzes =
+        "from qoz_subject_categories c where c.status = 1 and c.ishavechild = 0 and c.category not in "
+        "('chengyujl', 'caichengyu') and (select count(*) from qoz_subjects q where q.category = c.category) "
+        ">= 15";
+    EXPECT_GE(scalar(db, std::string("select count(*) ") + quizzes), 6);
+    EXPECT_GE(scalar(db, std::string("select count(distinct c.parent_category) ") + quizzes), 2);
     EXPECT_GE(scalar(db,
                      "select count(*) from qoz_subjects where imagename like '%.png' group by category "
                      "order by count(*) desc limit 1"),
-              8);
+              15);
     EXPECT_GE(scalar(db,
                      "select count(*) from qoz_subjects where imagename like '%.mp3' group by category "
                      "order by count(*) desc limit 1"),
-              8);
+              15);
 }
 
 TEST_F(ContentValidatorTest, FixtureKeepsEveryRule) {
