@@ -161,7 +161,7 @@ void DemoScene::buildTop() {
         mask->setPosition(m.width / 2, m.height / 2);
         mask->setBlendFunc(BlendFunc{BlendFactor::One, BlendFactor::Zero});
         image->setBlendFunc(BlendFunc{BlendFactor::DstAlpha, BlendFactor::Zero});
-        if (auto* rt = RenderTexture::create(static_cast<int>(m.width), static_cast<int>(m.height))) {
+        if (auto* rt = RenderTexture::create(m.width, m.height)) {
             rt->begin();
             rt->drawNode(mask);
             rt->drawNode(image);

@@ -10,14 +10,21 @@
 #include <sstream>
 #include <thread>
 
+#include "AdStandIn.h"
+#include "DeviceStandIn.h"
 #include "GameEntry.h"
 #include "InputScript.h"
+#include "ScriptTargets.h"
+#include "ShareStandIn.h"
 #include "WeChatLoginStandIn.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -36,21 +43,22 @@ engine::Vec2 windowToDesign(SDL_Window* window, int x, int y) {
     return engine::Vec2(x * design.width / w, design.height - y * design.height / h);
 }
 
-void runFrames(double seconds) {
-    const long frames = std::lround(seconds / kStep);
-    for (long i = 0; i < frames; ++i) Director::getInstance()->frame(kStep);
-}
-
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
+    share_.reset();
     weChat_.reset();
+    ads_.reset();
+    device_.reset();
     engine::TextInput::setKeyboardHandler(nullptr);
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
     app_.reset();
+    // Closing the store checkpoints its log into the file: no WAL or shm file
+    // is left beside it, and the log does not grow from run to run.
+    engine::UserDefault::destroyInstance();
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
@@ -83,7 +91,11 @@ bool DesktopHost::start() {
     files->createDirectory(writable);
     files->setWritablePath(writable);
     // The host methods of the phone that the desktop plays.
+    device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
+    ads_ = std::make_unique<AdStandIn>();
+    share_ = std::make_unique<ShareStandIn>();
+    if (options_.seeded) engine::Random::seed(options_.seed);
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
@@ -117,9 +129,10 @@ bool DesktopHost::start() {
     }
     if (!options_.headless) {
         engine::Renderer* renderer = renderer_.get();
-        director->setRenderCallback([renderer](engine::Scene* scene) {
+        AdStandIn* ads = ads_.get();
+        director->setRenderCallback([renderer, ads](engine::Scene* scene) {
             renderer->setViewSize(Director::getInstance()->getDesignResolutionSize());
-            renderer->render(scene);
+            renderer->render(scene, ads->overlay());
         });
     }
     return true;
@@ -132,6 +145,7 @@ int DesktopHost::runWindowed() {
     while (!quit) {
         handleEvents(quit);
         if (quit) break;
+        ads_->beforeFrame(static_cast<float>(director->getAnimationInterval()));
         director->mainLoop();
         if (!director->getRunningScene() && !director->isSceneSwitchPending()) break;  // the last scene ended
         const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -158,16 +172,21 @@ void DesktopHost::handleEvents(bool& quit) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;
-                    touches->touchesBegan(0, windowToDesign(window_, e.button.x, e.button.y));
+                    const engine::Vec2 at = windowToDesign(window_, e.button.x, e.button.y);
+                    // A video over the game takes every touch; the game never hears of it.
+                    touchOnAd_ = ads_->touchDown(at);
+                    if (!touchOnAd_) touches->touchesBegan(0, at);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_) touches->touchesMoved(0, windowToDesign(window_, e.motion.x, e.motion.y));
+                if (mouseDown_ && !touchOnAd_)
+                    touches->touchesMoved(0, windowToDesign(window_, e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                     mouseDown_ = false;
-                    touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
+                    if (!touchOnAd_) touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
+                    touchOnAd_ = false;
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -205,13 +224,43 @@ void DesktopHost::handleEvents(bool& quit) {
 
 bool DesktopHost::shoot(const std::string& path) {
     renderer_->setViewSize(Director::getInstance()->getDesignResolutionSize());
-    renderer_->render(Director::getInstance()->getRunningScene());
+    renderer_->render(Director::getInstance()->getRunningScene(), ads_->overlay());
     if (!renderer_->savePNG(path)) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return false;
     }
     std::printf("screenshot: %s\n", path.c_str());
     return true;
+}
+
+void DesktopHost::step() {
+    ads_->beforeFrame(kStep);
+    Director::getInstance()->frame(kStep);
+}
+
+void DesktopHost::runFrames(double seconds) {
+    const long frames = std::lround(seconds / kStep);
+    for (long i = 0; i < frames; ++i) step();
+}
+
+// Frames at the wall clock's pace until every request has had its answer,
+// as a phone sees the backend; at most `seconds`, at least one frame.
+void DesktopHost::settle(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto toClock = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const auto start = Clock::now();
+    const auto limit = start + toClock(seconds);
+    auto* http = engine::HttpClient::getInstance();
+    auto next = start;
+    do {
+        step();
+        next += toClock(kStep);
+        std::this_thread::sleep_until(next);
+    } while (http->requestsInFlight() > 0 && Clock::now() < limit);
+    if (const size_t left = http->requestsInFlight())
+        std::fprintf(stderr, "settle: %zu request(s) still in flight after %g s\n", left, seconds);
 }
 
 int DesktopHost::runHeadless() {
@@ -237,29 +286,54 @@ int DesktopHost::runHeadless() {
     for (const ScriptCommand& c : commands) {
         if (c.verb == "wait") {
             runFrames(c.numbers[0]);
+        } else if (c.verb == "settle") {
+            settle(c.numbers[0]);
         } else if (c.verb == "tap") {
-            touches->touchesBegan(0, engine::Vec2(c.numbers[0], c.numbers[1]));
-            director->frame(kStep);
-            touches->touchesEnded(0, engine::Vec2(c.numbers[0], c.numbers[1]));
-            director->frame(kStep);
+            const engine::Vec2 at(c.numbers[0], c.numbers[1]);
+            const bool onAd = ads_->touchDown(at);
+            if (!onAd) touches->touchesBegan(0, at);
+            step();
+            if (!onAd) touches->touchesEnded(0, at);
+            step();
         } else if (c.verb == "drag") {
             const engine::Vec2 a(c.numbers[0], c.numbers[1]), b(c.numbers[2], c.numbers[3]);
-            touches->touchesBegan(0, a);
-            director->frame(kStep);
+            const bool onAd = ads_->touchDown(a);
+            if (!onAd) touches->touchesBegan(0, a);
+            step();
             for (int i = 1; i <= 10; ++i) {
-                touches->touchesMoved(0, a.lerp(b, i / 10.0f));
-                director->frame(kStep);
+                if (!onAd) touches->touchesMoved(0, a.lerp(b, i / 10.0f));
+                step();
             }
-            touches->touchesEnded(0, b);
-            director->frame(kStep);
+            if (!onAd) touches->touchesEnded(0, b);
+            step();
+        } else if (c.verb == "ad") {
+            AdStandIn::Plan plan;
+            AdStandIn::parseOutcome(c.text, plan.outcome);
+            if (!c.numbers.empty()) plan.seconds = c.numbers[0];
+            ads_->queue(plan);
         } else if (c.verb == "type") {
             engine::TextInput::insertText(c.text);
-            director->frame(kStep);
+            step();
         } else if (c.verb == "key") {
             if (c.text == "backspace") engine::TextInput::deleteBackward();
-            director->frame(kStep);
+            step();
         } else if (c.verb == "shot") {
             ok = shoot(c.text) && ok;
+        } else if (c.verb == "taptext" || c.verb == "tapimage") {
+            engine::Node* scene = director->getRunningScene();
+            engine::Node* target =
+                c.verb == "taptext" ? findButtonWithText(scene, c.text) : findButtonWithImage(scene, c.text);
+            if (!target) {
+                std::fprintf(stderr, "line %d: nothing to tap shows \"%s\"\n", c.line, c.text.c_str());
+                return 1;
+            }
+            const engine::Size size = target->getContentSize();
+            const engine::Vec2 at =
+                target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            touches->touchesBegan(0, at);
+            step();
+            touches->touchesEnded(0, at);
+            step();
         }
     }
     runFrames(options_.seconds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,9 @@ namespace engine {
 class Application;
 class Renderer;
 }  // namespace engine
+class AdStandIn;
+class DeviceStandIn;
+class ShareStandIn;
 class WeChatLoginStandIn;
 
 struct DesktopOptions {
@@ -20,6 +24,8 @@ struct DesktopOptions {
     std::string resourceDir;
     std::string writableDir;
     bool demo = false;
+    bool seeded = false;  // --seed given
+    uint32_t seed = 0;
 };
 
 // Runs the application in a window (mouse as touches, SDL text input for
@@ -38,12 +44,20 @@ private:
     int runHeadless();
     bool shoot(const std::string& path);
     void handleEvents(bool& quit);
+    // One headless frame, the advertising stand-in's turn before it.
+    void step();
+    void runFrames(double seconds);
+    void settle(double seconds);
 
     DesktopOptions options_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<DeviceStandIn> device_;
+    std::unique_ptr<AdStandIn> ads_;
     std::unique_ptr<WeChatLoginStandIn> weChat_;
+    std::unique_ptr<ShareStandIn> share_;
     struct SDL_Window* window_ = nullptr;
     bool mouseDown_ = false;
+    bool touchOnAd_ = false;  // the press went to the advertising stand-in
     bool inBackground_ = false;
 };

@@ -1,7 +1,10 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <SDL.h>
 
 #include "DesktopHost.h"
 
@@ -15,16 +18,41 @@ void usage() {
         "  --res DIR           resource folder (default: the build's res folder)\n"
         "  --writable DIR      writable folder (default $ZQFZ_WRITABLE_DIR, else ~/.local/share/zqfz/)\n"
         "  --headless          no window: offscreen driver, fixed 1/60 s frames\n"
-        "  --seconds N         headless: seconds to run after the script (default 3)\n"
+        "  --seconds N         headless: seconds of game time to run after the script (default 3)\n"
         "  --script FILE       headless: input script (wait, tap, drag, type, key, shot)\n"
         "  --screenshot FILE   headless: PNG of the last frame\n"
-        "  --demo              the widget demo instead of the game\n");
+        "  --seed N            seed the game's one random source (a repeatable pool shuffle)\n"
+        "  --demo              the widget demo instead of the game\n"
+        "  --check-display     exit 0 when a window can be opened, else say why and exit 1\n");
+}
+
+// Whether SDL can open windows on the display the environment names. With an
+// X display that does not answer, SDL would fall back to a driver that shows
+// nothing and the host would run unseen forever.
+bool displayAnswers(std::string& why) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland)) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    const std::string named = x && *x ? std::string("DISPLAY=") + x : std::string("WAYLAND_DISPLAY=") + wayland;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = named + " does not answer (" + SDL_GetError() + ")";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+    if (!shows) why = named + " does not answer (SDL fell back to " + (driver ? driver : "no driver") + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shows;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     DesktopOptions options;
+    bool checkDisplay = false;
     if (const char* writable = std::getenv("ZQFZ_WRITABLE_DIR")) options.writableDir = writable;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -44,8 +72,13 @@ int main(int argc, char** argv) {
             options.frameWidth = w;
             options.frameHeight = h;
         } else if (arg == "--scale") {
-            options.windowScale = std::strtof(value("--scale"), nullptr);
-            if (options.windowScale <= 0) options.windowScale = 0.5f;
+            const char* text = value("--scale");
+            char* end = nullptr;
+            options.windowScale = std::strtof(text, &end);
+            if (end == text || *end != '\0' || !std::isfinite(options.windowScale) || options.windowScale <= 0) {
+                std::fprintf(stderr, "--scale wants a number above 0, for instance 0.5\n");
+                return 2;
+            }
         } else if (arg == "--res") {
             options.resourceDir = value("--res");
         } else if (arg == "--writable") {
@@ -53,14 +86,31 @@ int main(int argc, char** argv) {
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--seconds") {
-            options.seconds = std::strtod(value("--seconds"), nullptr);
-            if (options.seconds < 0) options.seconds = 0;
+            const char* text = value("--seconds");
+            char* end = nullptr;
+            options.seconds = std::strtod(text, &end);
+            if (end == text || *end != '\0' || !std::isfinite(options.seconds) || options.seconds < 0) {
+                std::fprintf(stderr, "--seconds wants a number of seconds, 0 or more\n");
+                return 2;
+            }
         } else if (arg == "--script") {
             options.script = value("--script");
         } else if (arg == "--screenshot") {
             options.screenshot = value("--screenshot");
+        } else if (arg == "--seed") {
+            const char* text = value("--seed");
+            char* end = nullptr;
+            const unsigned long seed = std::strtoul(text, &end, 10);
+            if (!*text || *end || text[0] == '-') {
+                std::fprintf(stderr, "--seed wants a whole number, for instance 7\n");
+                return 2;
+            }
+            options.seed = static_cast<uint32_t>(seed);
+            options.seeded = true;
         } else if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--check-display") {
+            checkDisplay = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -70,9 +120,17 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "no display: running headless\n");
-        options.headless = true;
+    if (checkDisplay || !options.headless) {
+        std::string why;
+        const bool answers = displayAnswers(why);
+        if (checkDisplay) {
+            if (!answers) std::printf("%s\n", why.c_str());
+            return answers ? 0 : 1;
+        }
+        if (!answers) {
+            std::fprintf(stderr, "no display: %s; running headless\n", why.c_str());
+            options.headless = true;
+        }
     }
     DesktopHost host(options);
     return host.run();

@@ -1,17 +1,26 @@
 #include "app/AppShell.h"
 
 #include "app/AppConstants.h"
-#include "data/PubDBDataAccess.h"
+#include "app/ScreenRegistry.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "hub/GameWelcome.h"
+#include "modes/ChengyuJLPlay.h"
 
 namespace {
 
 AppShell::SceneFactory& firstSceneFactory() {
     static AppShell::SceneFactory factory;
     return factory;
+}
+
+// The hub's doors to the games and the settings. Each screen's part opens
+// its slot here as it arrives, e.g.
+//   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
+// Still closed: the picture idiom, the brain quiz, the settings.
+void openScreens() {
+    ScreenRegistry::setFactory(ScreenRegistry::Screen::IdiomChain, &ChengyuJLPlay::createScene);
 }
 
 engine::Scene* createFirstScene() {
@@ -35,8 +44,6 @@ void AppShell::setFirstSceneFactory(SceneFactory factory) {
 
 bool AppShell::applicationDidFinishLaunching() {
     AppConstants::load();
-    // Every quiz question read from the database carries the picture store's address.
-    PubDBDataAccess::getInstance()->setPictureBaseUrl(PICTURE_BASE_URL);
 
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
@@ -53,6 +60,8 @@ bool AppShell::applicationDidFinishLaunching() {
 
     auto* files = engine::FileUtils::getInstance();
     for (const char* path : {"iphonehd", "imagehd", "imageshd", "res"}) files->addSearchPath(path);
+
+    openScreens();
 
     if (engine::Scene* scene = createFirstScene()) director->runWithScene(scene);
     return true;

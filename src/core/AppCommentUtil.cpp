@@ -126,7 +126,7 @@ engine::Sprite* AppCommentUtil::setCircleImg(const char* imagePath, const char* 
     }
     const engine::Size m = mask->getContentSize();
     image->setScale(m.width / image->getContentSize().width);
-    auto* canvas = engine::RenderTexture::create(static_cast<int>(m.width), static_cast<int>(m.height));
+    auto* canvas = engine::RenderTexture::create(m.width, m.height);
     if (!canvas) return nullptr;
     mask->setPosition(m.width / 2, m.height / 2);
     image->setPosition(m.width / 2, m.height / 2);

@@ -12,6 +12,9 @@
 class AppConfigParamUtil {
 public:
     static AppConfigParamUtil* getInstance();
+    // The game uses the instance above; a separate one has its own rotation
+    // state, which is set once per instance.
+    AppConfigParamUtil() = default;
     virtual ~AppConfigParamUtil() = default;
 
     virtual AppConfigInfo getAppConfigInfo() const { return appConfigInfo; }
@@ -46,11 +49,10 @@ public:
 
     int getMaxMod() const { return maxMod; }
 
-private:
-    AppConfigParamUtil() = default;
     AppConfigParamUtil(const AppConfigParamUtil&) = delete;
     AppConfigParamUtil& operator=(const AppConfigParamUtil&) = delete;
 
+private:
     bool isOn(const std::string& key) { return getValueFromConfig(key) == "1"; }
     // The key's value when it reads as a number.
     std::optional<int> numberAt(const std::string& key);

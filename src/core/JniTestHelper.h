@@ -6,3 +6,16 @@
 
 // WeChat's authorization code; null or empty when the player did not authorize.
 void winXinLoginOnResp(const char* code);
+
+// The advertising networks' progress. A finished video is rewarded only for
+// the text "1"; null counts as "".
+void gdtRewardVideoWillShow();
+void gdtRewardVideoFinished(const char* result);
+void budRewardVideoWillShow();
+void budRewardVideoFinished(const char* result);
+void gdtInterstitialWillShow();
+void gdtInterstitialFinished();
+void budScreenVideoWillShow();
+void budScreenVideoFinished();
+// The host wants the next rewarded video preloaded.
+void requestNextRewardVideo();

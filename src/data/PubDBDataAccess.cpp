@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppConstants.h"
 #include "data/ContentCheck.h"
 #include "data/DBRowFields.h"
 #include "data/PubDBUtil.h"
@@ -276,7 +277,8 @@ SubjectInfo PubDBDataAccess::mapToSubjectInfo(const DBRow& row) {
     readField(row, "resulttext", info.resulttext);
     readField(row, "resulttext_split", info.resulttext_split);
     // Every question is fetched from the one picture store, whatever address the row holds.
-    if (row.count("imageurl")) info.imageurl = pictureBaseUrl_;
+    // The picture store's address as composed now, not a copy taken at launch.
+    if (row.count("imageurl")) info.imageurl = PICTURE_BASE_URL;
     readField(row, "imagepath", info.imagepath);
     readField(row, "imagename", info.imagename);
     readField(row, "level_num", info.level_num);

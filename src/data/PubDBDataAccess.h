@@ -41,11 +41,6 @@ public:
     SubjectCateInfo mapToSubjectCateInfo(const DBRow& row);
     SubjectInfo mapToSubjectInfo(const DBRow& row);
 
-    // The picture store's base address that every question's imageurl gets;
-    // the app shell sets it from its constants.
-    void setPictureBaseUrl(const std::string& url) { pictureBaseUrl_ = url; }
-    const std::string& getPictureBaseUrl() const { return pictureBaseUrl_; }
-
     // Remote configuration. Writes run only inside a base-data batch, reads only outside one.
     void deleteAppConfigData();
     void addAppConfigList(AppConfigList list);
@@ -86,5 +81,4 @@ private:
     PubDBDataAccess(const PubDBDataAccess&) = delete;
     PubDBDataAccess& operator=(const PubDBDataAccess&) = delete;
 
-    std::string pictureBaseUrl_ = "http://127.0.0.1:8090/pixquill/";
 };

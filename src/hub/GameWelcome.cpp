@@ -6,6 +6,10 @@
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Sprite.h"
+#include "hub/QozAgreementLayer.h"
+#include "hub/QozMain.h"
+#include "net/PubHttpRequestUtil.h"
+#include "rewards/RewardVideoUtil.h"
 
 engine::Scene* GameWelcome::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -41,4 +45,33 @@ void GameWelcome::addStartPicture() {
     }
 }
 
-void GameWelcome::consentStep() {}
+void GameWelcome::consentStep() {
+    if (PubUserDefaultUtil::isHaveAgreeSecret()) {
+        goOn();
+        return;
+    }
+    QozAgreementLayer* agreement = QozAgreementLayer::create();
+    if (!agreement) return;
+    agreement->setDelegate(this);
+    addChild(agreement, kAgreementZOrder, kAgreementTag);
+}
+
+void GameWelcome::QozAgreementLayerOK() {
+    PubUserDefaultUtil::setHaveAgreeSecret(true);
+    goOn();
+}
+
+// Both timers start together; set during creation they count from the first frame shown.
+void GameWelcome::goOn() {
+    PubHttpRequestUtil::getInstance()->initData();
+    scheduleOnce([this](float dt) { initVideoRewardTimer(dt); }, kVideoDelay, "initVideoRewardTimer");
+    scheduleOnce([this](float dt) { toMainTimer(dt); }, kMainDelay, "toMainTimer");
+}
+
+void GameWelcome::initVideoRewardTimer(float) {
+    RewardVideoUtil::getInstance()->initVideoReward();
+}
+
+void GameWelcome::toMainTimer(float) {
+    if (engine::Scene* hub = QozMain::createScene()) engine::Director::getInstance()->replaceScene(hub);
+}

@@ -86,6 +86,9 @@ struct FriendInfo {
 
 struct FriendList {
     std::vector<FriendInfo> list;
+    // The request this list answers ("getFriendRecord" or "getFriendRecordNotActive"),
+    // set by the client: both answers look alike.
+    std::string tag;
 };
 
 // One coin event an invited friend brought the player.

@@ -622,7 +622,7 @@ void PubHttpRequestUtil::jsonDataParse(std::string tag, const std::vector<char>&
             friendIncomeDataParse(std::move(text));
             break;
         case Route::FriendRecord:
-            friendRecordDataParse(std::move(text));
+            friendRecordDataParse(std::move(text), tag);
             break;
         case Route::FriendGoldCoinRecord:
             friendGoldCoinRecordDataParse(std::move(text));
@@ -795,8 +795,9 @@ void PubHttpRequestUtil::friendIncomeDataParse(std::string body) {
     if (delegate) delegate->dataRequestCompletedForFriendIncome(income);
 }
 
-void PubHttpRequestUtil::friendRecordDataParse(std::string body) {
+void PubHttpRequestUtil::friendRecordDataParse(std::string body, std::string tag) {
     FriendList list = NetAnswerParser::parseFriendList(std::move(body));
+    list.tag = std::move(tag);
     if (delegate) delegate->dataRequestCompletedForFriendList(std::move(list));
 }
 

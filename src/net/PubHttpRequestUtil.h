@@ -78,7 +78,8 @@ public:
     void ExchangeRecordDataParse(std::string body);
     void cashNoticeRecordDataParse(std::string body);
     void friendIncomeDataParse(std::string body);
-    void friendRecordDataParse(std::string body);
+    // tag names the request answered; the list carries it to the listener.
+    void friendRecordDataParse(std::string body, std::string tag = "getFriendRecord");
     void friendGoldCoinRecordDataParse(std::string body);
     void wxAccessTokenDataParse(std::string body);
     void wxUserInfoDataParse(std::string body);

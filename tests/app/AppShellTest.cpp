@@ -2,7 +2,6 @@
 
 #include "app/AppConstants.h"
 #include "app/AppShell.h"
-#include "data/PubDBDataAccess.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
@@ -108,7 +107,7 @@ TEST_F(AppShellTest, LaunchComposesTheConstantsFromTheSettings) {
     AppShell shell;
     ASSERT_TRUE(shell.applicationDidFinishLaunching());
     EXPECT_EQ(API_BASE_URL, "http://10.1.2.3:6001/mervabase");
-    EXPECT_EQ(PubDBDataAccess::getInstance()->getPictureBaseUrl(), "http://10.1.2.3:8090/pixquill/");
+    EXPECT_EQ(PICTURE_BASE_URL, "http://10.1.2.3:8090/pixquill/");
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST_F(SetCircleImgTest, HeadShowsOnlyInsideTheMasksDiscUpright) {
         EXPECT_EQ(round->getParent(), nullptr);
         EXPECT_TRUE(round->isFlippedY());
         const engine::Size mask = engine::Sprite::create("mask.png")->getContentSize();
-        EXPECT_NEAR(round->getContentSize().width, std::floor(mask.width), 0.5f);
-        EXPECT_NEAR(round->getContentSize().height, std::floor(mask.height), 0.5f);
+        EXPECT_FLOAT_EQ(round->getContentSize().width, mask.width);
+        EXPECT_FLOAT_EQ(round->getContentSize().height, mask.height);
 
         engine::Texture* t = round->getTexture();
         ASSERT_NE(t, nullptr);

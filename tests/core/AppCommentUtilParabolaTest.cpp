@@ -46,12 +46,19 @@ TEST_F(AppCommentUtilParabolaTest, FliesAlongTheLiftedCurveToTheEnd) {
         EXPECT_FLOAT_EQ(move->getDuration(), 1.0f);
         coin->runAction(move);
 
-        // Halfway the ease is at one half for any rate.
         const float cosine = std::cos(c.angle * 3.14159265f / 180);
         const float x1 = c.start.x + (c.end.x - c.start.x) * 0.25f;
         const float x2 = c.start.x + (c.end.x - c.start.x) * 0.5f;
         const Vec2 p1(x1, c.start.y + c.height + cosine * x1), p2(x2, c.start.y + c.height + cosine * x2);
-        testsupport::advance(0.5);
+        // A quarter in, the ease of rate 0.7 is ahead of the clock:
+        // 0.5 * 0.5^0.7 of the curve (a rate of 1 would be a quarter).
+        testsupport::advance(0.25);
+        const Vec2 quarter = cubic(c.start, p1, p2, c.end, 0.5f * std::pow(0.5f, 0.7f));
+        EXPECT_NEAR(coin->getPosition().x, quarter.x, 0.5f);
+        EXPECT_NEAR(coin->getPosition().y, quarter.y, 0.5f);
+
+        // Halfway the ease is at one half for any rate.
+        testsupport::advance(0.25);
         Vec2 half = cubic(c.start, p1, p2, c.end, 0.5f);
         EXPECT_NEAR(coin->getPosition().x, half.x, 0.5f);
         EXPECT_NEAR(coin->getPosition().y, half.y, 0.5f);

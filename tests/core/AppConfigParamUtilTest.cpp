@@ -186,18 +186,29 @@ TEST_F(AppConfigParamUtilTest, RewardedVideoNetworksTakeTheirTurns) {
 }
 
 TEST_F(AppConfigParamUtilTest, ListSlotMatchesBeforeTheRotationLengthIsKnown) {
+    // The rotation length is set once, by the first show: a fresh instance
+    // has not had one, whatever other tests did to the game's instance.
+    AppConfigParamUtil fresh;
     params("open_gdt_rewardvideo=1&gdt_mod_rewardvideo=,2,&open_bud_rewardvideo=1&bud_mod_rewardvideo=2");
+    fresh.setAppConfigInfo(util->getAppConfigInfo());
     P::setRewardVideoShowCount(2);
-    // The rotation length is set once per process, by the first show.
-    if (util->getMaxMod() != 0) GTEST_SKIP() << "needs a process of its own";
-    EXPECT_TRUE(util->isShowGDT());
-    EXPECT_FALSE(util->isShowBu());
+    ASSERT_EQ(fresh.getMaxMod(), 0);
+    EXPECT_TRUE(fresh.isShowGDT());
+    EXPECT_FALSE(fresh.isShowBu());
     // While the length is 0 the position stays at 1.
-    util->changeShowCount();
+    fresh.changeShowCount();
     EXPECT_EQ(P::getRewardVideoShowCount(), 1);
     P::setRewardVideoShowCount(-4);
-    util->changeShowCount();
+    fresh.changeShowCount();
     EXPECT_EQ(P::getRewardVideoShowCount(), 1);
+    // Once the length is known the position moves on, and the numbered slot
+    // matches in its turn.
+    fresh.setMaxMod();
+    EXPECT_EQ(fresh.getMaxMod(), 3);
+    fresh.changeShowCount();
+    EXPECT_EQ(P::getRewardVideoShowCount(), 2);
+    EXPECT_TRUE(fresh.isShowBu());
+    EXPECT_TRUE(fresh.isShowGDT());
 }
 
 TEST_F(AppConfigParamUtilTest, RotationLengthCountsTheNetworksWhenNotSet) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/AppSoundUtil.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
@@ -72,6 +74,22 @@ TEST_F(AppSoundUtilTest, PauseAndResumeLeaveTheSongAloneAndStopKeepsIt) {
     std::vector<Kind> kinds;
     for (const auto& e : audio()->record()) kinds.push_back(e.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::StopMusic, Kind::PlayMusic, Kind::StopMusic}));
+}
+
+TEST_F(AppSoundUtilTest, StopKeepsTheSongsDataLoadedForTheNextPlay) {
+    // A device that plays into nothing, so the song's data really loads.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioEngine::destroyInstance();
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(ZQFZ_RES_DIR);
+    ASSERT_TRUE(audio()->isDeviceOpen());
+    AppSoundUtil::playMusicWithPath("sound/pass.mp3");
+    const std::string loaded = audio()->loadedMusicPath();
+    ASSERT_NE(loaded, "");
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    AppSoundUtil::stopMusic();
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio()->loadedMusicPath(), loaded);
+    EXPECT_EQ(audio()->currentMusic(), "sound/pass.mp3");
 }
 
 }  // namespace

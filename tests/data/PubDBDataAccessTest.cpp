@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/AppConstants.h"
 #include "data/DataTestEnv.h"
 #include "data/PubDBDataAccess.h"
 #include "engine/platform/Random.h"
@@ -297,7 +298,11 @@ TEST_F(PubDBDataAccessTest, ChildCategoriesAndLeaves) {
 }
 
 TEST_F(PubDBDataAccessTest, QuestionsByCategoryAndLevel) {
-    access->setPictureBaseUrl("http://pictures.test:8090/pixquill/");
+    // The address follows the constant as it is when the row is read.
+    AppConstants::Deployment deployment = AppConstants::fromSettings();
+    const AppConstants::Deployment before = deployment;
+    deployment.serverHost = "pictures.test";
+    AppConstants::compose(deployment);
     SubjectInfo first = access->getSubjectInfo("riddle", 1);
     EXPECT_EQ(first.id, 100);
     EXPECT_EQ(first.word_template, "riddle");
@@ -318,6 +323,8 @@ TEST_F(PubDBDataAccessTest, QuestionsByCategoryAndLevel) {
     EXPECT_EQ(beyond.level_num, 0);
     EXPECT_EQ(beyond.resulttext, "");
     EXPECT_EQ(beyond.imageurl, "");
+    AppConstants::compose(before);
+    EXPECT_EQ(access->getSubjectInfo("names", 1).imageurl, "http://127.0.0.1:8090/pixquill/");
 }
 
 TEST(PubDBDataAccessFailure, MissingTablesGiveEmptyResults) {

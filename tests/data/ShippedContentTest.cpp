@@ -2,10 +2,28 @@
 // through every query the game runs. Skipped until the database is built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/AppConstants.h"
+#include "core/AppCommentUtil.h"
 #include "data/DataTestEnv.h"
 #include "data/PubDBDataAccess.h"
 #include "data/PubDBUtil.h"
+
+namespace {
+
+// The letter pool a level shows: fifteen letters, among them every letter of
+// its own answer as often as the answer has it.
+void expectPoolServes(const std::vector<std::string>& pool, const std::vector<std::string>& answer) {
+    EXPECT_EQ(pool.size(), 15u);
+    for (const std::string& letter : answer) {
+        const auto needed = std::count(answer.begin(), answer.end(), letter);
+        EXPECT_GE(std::count(pool.begin(), pool.end(), letter), needed) << letter;
+    }
+    for (const std::string& letter : pool) EXPECT_FALSE(letter.empty());
+}
+
+}  // namespace
 
 TEST(ShippedContent, EveryReadRunsAndEveryLevelIsPlayable) {
     const std::string shipped = std::string(ZQFZ_RES_DIR) + "/" + DB_FILE_NAME;
@@ -25,9 +43,12 @@ TEST(ShippedContent, EveryReadRunsAndEveryLevelIsPlayable) {
     const int pictureLevels = access->getCaiMaxLevelNum();
     EXPECT_GE(pictureLevels, 1);
     for (int id = 1; id <= pictureLevels; ++id) {
+        SCOPED_TRACE("picture level " + std::to_string(id));
         ChengyucaiLevelInfo level = access->getChengyucaiLevelInfo(id);
         EXPECT_EQ(level.id, id);
-        EXPECT_EQ(access->getCaiWordList({"a", "b", "c", "d"}).size(), 15u);
+        const std::vector<std::string> answer = AppCommentUtil::splitStr(level.resulttext_split, "|");
+        EXPECT_EQ(answer.size(), 4u);
+        expectPoolServes(access->getCaiWordList(answer), answer);
     }
 
     std::vector<SubjectCateInfo> top = access->getSubjectCateList("");
@@ -39,17 +60,26 @@ TEST(ShippedContent, EveryReadRunsAndEveryLevelIsPlayable) {
             const int levels = access->getQozCaiMaxLevelNum(child.category);
             EXPECT_GE(levels, 1);
             for (int level = 1; level <= levels; ++level) {
+                SCOPED_TRACE("level " + std::to_string(level));
                 SubjectInfo question = access->getSubjectInfo(child.category, level);
-                EXPECT_GT(question.id, 0) << level;
-                EXPECT_FALSE(access->getQozCaiWordList({"a", "b"}, question.word_template).empty());
+                EXPECT_GT(question.id, 0);
+                const std::vector<std::string> answer = AppCommentUtil::splitStr(question.resulttext_split, "|");
+                EXPECT_FALSE(answer.empty());
+                expectPoolServes(access->getQozCaiWordList(answer, question.word_template), answer);
             }
         }
     }
     EXPECT_FALSE(access->getSubjectAllSubCateList().empty());
-    access->getAppConfigList(3);
-    access->getGradeInfo(1);
-    access->getCashList();
-    access->getFriendConfigInfo();
+    // The configuration the game starts with before the backend's base data arrives.
+    const AppConfigList appWide = access->getAppConfigList(3);
+    ASSERT_FALSE(appWide.list.empty());
+    EXPECT_EQ(appWide.list[0].name, "params_config");
+    EXPECT_FALSE(access->getAppConfigList(1).list.empty());
+    EXPECT_FALSE(access->getGradeInfo(1).grade_name.empty());
+    const CashList tiers = access->getCashList();
+    EXPECT_FALSE(tiers.list.empty());
+    for (const CashInfo& tier : tiers.list) EXPECT_GT(tier.price, 0) << tier.id;
+    EXPECT_GT(access->getFriendConfigInfo().active_goldcoin, 0);
 
     for (auto& line : env.lines()) ADD_FAILURE() << line;
 }

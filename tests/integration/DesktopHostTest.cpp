@@ -1,7 +1,10 @@
-// The desktop host as a player starts it: headless, into the welcome screen.
+// The desktop host as a player starts it: headless, into the welcome screen and its consent popup.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -16,11 +19,17 @@ int run(const std::string& args) {
     return std::system(command.c_str());
 }
 
-bool isLogoRed(const engine::Color4B& c) {
-    return c.r > 180 && c.g < 120 && c.b < 100;
+int exitStatus(const std::string& args) {
+    const int status = run(args);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DesktopHost, HeadlessStartShowsTheWelcomeScreen) {
+// The logo's red under the consent popup's dimming.
+bool isLogoRed(const engine::Color4B& c) {
+    return c.r > 80 && c.r > 2 * c.g && c.r > 2 * c.b;
+}
+
+TEST(DesktopHost, HeadlessFirstStartShowsTheWelcomeScreenUnderTheConsentPopup) {
     testsupport::TempDir dir;
     const std::string shot = dir.path() + "welcome.png";
     const std::string writable = dir.path() + "writable/";
@@ -30,13 +39,16 @@ TEST(DesktopHost, HeadlessStartShowsTheWelcomeScreen) {
     auto* files = engine::FileUtils::getInstance();
     EXPECT_TRUE(files->isFileExist(writable + "zqfzlocal.db"));
     EXPECT_TRUE(files->isFileExist(writable + "UserDefault.db"));
+    // The host closed the store at exit, folding its log into the file.
+    EXPECT_FALSE(files->isFileExist(writable + "UserDefault.db-wal"));
+    EXPECT_FALSE(files->isFileExist(writable + "UserDefault.db-shm"));
 
     testsupport::PixelImage picture = testsupport::PixelImage::load(shot);
     ASSERT_FALSE(picture.empty());
     ASSERT_EQ(picture.width(), 1080);
     ASSERT_EQ(picture.height(), 2340);
 
-    // The logo sits in the top fifth; below it only the background shows.
+    // The logo sits in the top fifth; under the popup's panel only the background shows.
     int red = 0, redBelow = 0;
     std::set<uint32_t> colours;
     for (int y = 0; y < picture.height(); y += 4) {
@@ -46,20 +58,50 @@ TEST(DesktopHost, HeadlessStartShowsTheWelcomeScreen) {
             if (!isLogoRed(c)) continue;
             if (y < picture.height() / 5)
                 ++red;
-            else
+            else if (y > picture.height() * 3 / 4)
                 ++redBelow;
         }
     }
     EXPECT_GT(red, 2000);
     EXPECT_EQ(redBelow, 0);
     EXPECT_GT(colours.size(), 50u);
-    // The background covers the whole screen: no black edge anywhere.
-    for (int x : {0, picture.width() / 2, picture.width() - 1}) {
+    // The background covers the whole screen, dimmed by the popup: no black edge anywhere.
+    for (int x : {0, picture.width() - 1}) {
         for (int y : {0, picture.height() / 2, picture.height() - 1}) {
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
             const engine::Color4B c = picture.at(x, y);
-            EXPECT_GT(c.r + c.g + c.b, 300);
+            EXPECT_GT(c.r + c.g + c.b, 100);
+            EXPECT_LT(c.r + c.g + c.b, 400);
         }
+    }
+    // The popup's panel, undimmed, in the middle.
+    const engine::Color4B panel = picture.at(picture.width() / 2, picture.height() * 45 / 100);
+    EXPECT_GT(panel.r + panel.g + panel.b, 600);
+}
+
+TEST(DesktopHost, RefusesBadOptionsAndScriptLinesBeforeItStarts) {
+    testsupport::TempDir dir;
+    const std::string script = dir.path() + "bad.txt";
+    {
+        std::ofstream out(script);
+        out << "wait 0.1\nkey enter\n";
+    }
+    const std::string shot = dir.path() + "never.png";
+    const std::string common = " --headless --writable '" + dir.path() + "' --screenshot '" + shot + "'";
+    struct Case {
+        std::string args;
+        int status;
+    };
+    const Case cases[] = {
+        {"--seconds abc", 2}, {"--seconds 2x", 2},   {"--seconds -1", 2},
+        {"--seconds", 2},     {"--scale 0", 2},      {"--bogus", 2},
+        {"--script '" + script + "'", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        // The bad option comes last, so its value cannot be taken from the next one.
+        EXPECT_EQ(exitStatus(common + " " + c.args), c.status);
+        EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(shot));
     }
 }
 

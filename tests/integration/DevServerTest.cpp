@@ -667,12 +667,14 @@ TEST_F(DevServerTest, ThePictureStoreServesMediaAndRefusesToLeaveItsFolder) {
     }
 }
 
-TEST_F(DevServerTest, ServesTheAgreementAndPrivacyPages) {
+TEST_F(DevServerTest, ServesTheAgreementPrivacyAndInvitationPages) {
     struct Case {
         const char* path;
         const char* title;
     };
-    const Case pages[] = {{"/zqfz_agreement.html", "用户协议"}, {"/zqfz_secret.html", "隐私政策"}};
+    const Case pages[] = {{"/zqfz_agreement.html", "用户协议"},
+                          {"/zqfz_secret.html", "隐私政策"},
+                          {"/zqfz_invite.html", "邀请码"}};
     for (const auto& c : pages) {
         SCOPED_TRACE(c.path);
         auto res = client("pages").Get(c.path);
@@ -828,6 +830,28 @@ TEST_F(DevServerTest, StopsCleanlyOnSigterm) {
     EXPECT_TRUE(server_->stop());
     EXPECT_NE(server_->output().find("listening api=127.0.0.1:" + std::to_string(server_->port("api"))),
               std::string::npos);
+}
+
+TEST(DevServerStartTest, ASecondServerIsRefusedAPortTheFirstListensOn) {
+    testsupport::DevServerProcess::Options options;
+    options.binary = ZQFZ_DEVSERVER_PATH;
+    testsupport::DevServerProcess first(options);
+    ASSERT_TRUE(first.started()) << first.error();
+
+    for (const char* listener : {"api", "pictures", "pages"}) {
+        SCOPED_TRACE(listener);
+        auto again = options;
+        again.extraArgs = {std::string("--") + listener + "-port", std::to_string(first.port(listener))};
+        testsupport::DevServerProcess second(again);
+        EXPECT_FALSE(second.started());
+        EXPECT_NE(second.error().find("cannot listen for " + std::string(listener)), std::string::npos)
+            << second.error();
+    }
+    // The first still answers alone.
+    httplib::Client c("127.0.0.1", first.port("pages"));
+    auto page = c.Get("/zqfz_agreement.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
 }
 
 TEST(DevServerStartTest, RunsWithoutHttpsAndAnswersToItsOwnSigningKey) {

@@ -70,6 +70,7 @@ TEST_F(RequestTest, EveryOperationSendsItsExactBytes) {
     struct Case {
         std::string tag;
         std::function<void()> send;
+        bool queued;  // through the client's queue, or sent at once
         bool post;
         std::string url;   // {SIG} stands for the signature
         std::string body;  // likewise
@@ -82,82 +83,83 @@ TEST_F(RequestTest, EveryOperationSendsItsExactBytes) {
                                    "&uuid=U-1&type=2&jl_levelid=8&cai_levelid=3&model=desk&os=linux"
                                    "&signature={SIG}&androidid=A-1&userid=57";
     const Case cases[] = {
-        {"saveUserInfo", [] { net()->requestData("saveUserInfo"); }, false, accountUrl, "",
+        {"saveUserInfo", [] { net()->requestData("saveUserInfo"); }, true, false, accountUrl, "",
          kSignedAppTypeUuid},
-        {"saveUserLevel", [] { net()->saveUserLevel(); }, false, accountUrl, "", kSignedAppTypeUuid},
-        {"basedata", [] { net()->initData(); }, false,
+        {"saveUserLevel", [] { net()->saveUserLevel(); }, true, false, accountUrl, "", kSignedAppTypeUuid},
+        {"basedata", [] { net()->initData(); }, false, false,
          kApi + "/basedata/"
                 "?app=501&version_number=1.0.0&uuid=U-1&type=2&signature={SIG}&androidid=A-1&userid=57",
          "", "app=501&uuid=U-1&version_number=1.0.0"},
-        {"getGoldcoinRecord", [] { net()->requestData("getGoldcoinRecord"); }, false,
+        {"getGoldcoinRecord", [] { net()->requestData("getGoldcoinRecord"); }, true, false,
          kApi + "/getGoldcoinRecord/?app=501&uuid=U-1&userid=57&signature={SIG}&androidid=A-1", "",
          kSignedAppUseridUuid},
-        {"getExchangeRecord", [] { net()->requestData("getExchangeRecord"); }, false,
+        {"getExchangeRecord", [] { net()->requestData("getExchangeRecord"); }, true, false,
          kApi + "/getCashRecord/?app=501&uuid=U-1&userid=57&signature={SIG}&androidid=A-1", "",
          kSignedAppUseridUuid},
-        {"getCashNotice", [] { net()->requestData("getCashNotice"); }, false,
+        {"getCashNotice", [] { net()->requestData("getCashNotice"); }, true, false,
          kApi + "/getCashNotice/?app=501&uuid=U-1&userid=57&signature={SIG}", "", kSignedAppUseridUuid},
-        {"getFriendIncome", [] { net()->requestData("getFriendIncome"); }, false,
+        {"getFriendIncome", [] { net()->requestData("getFriendIncome"); }, true, false,
          kApi + "/getFriendIncome/?app=501&uuid=U-1&userid=57&signature={SIG}", "", kSignedAppUseridUuid},
-        {"getFriendRecord", [] { net()->requestData("getFriendRecord"); }, false,
+        {"getFriendRecord", [] { net()->requestData("getFriendRecord"); }, true, false,
          kApi + "/getFriendRecord/?app=501&uuid=U-1&userid=57&signature={SIG}", "", kSignedAppUseridUuid},
-        {"getFriendRecordNotActive", [] { net()->requestData("getFriendRecordNotActive"); }, false,
+        {"getFriendRecordNotActive", [] { net()->requestData("getFriendRecordNotActive"); }, true, false,
          kApi + "/getFriendRecord/?app=501&uuid=U-1&userid=57&notactive=1&signature={SIG}", "",
          kSignedAppUseridUuid},
-        {"getFriendGoldCoinRecord", [] { net()->requestData("getFriendGoldCoinRecord"); }, false,
+        {"getFriendGoldCoinRecord", [] { net()->requestData("getFriendGoldCoinRecord"); }, true, false,
          kApi + "/getFriendGoldCoinRecord/?app=501&uuid=U-1&userid=57&signature={SIG}", "",
          kSignedAppUseridUuid},
-        {"cancelAccount", [] { net()->requestData("cancelAccount"); }, false,
+        {"cancelAccount", [] { net()->requestData("cancelAccount"); }, true, false,
          kApi + "/cancelAccount/?app=501&uuid=U-1&type=2&signature={SIG}&androidid=A-1&userid=57", "",
          kSignedAppTypeUuid},
-        {"saveUserCataLevel", [] { net()->saveUserCataLevel("xingming", 12); }, false,
+        {"saveUserCataLevel", [] { net()->saveUserCataLevel("xingming", 12); }, true, false,
          kApi +
              "/saveUserLevel/?app=501&uuid=U-1&type=2&level_category=xingming&level_categoryid=12&levelid=13"
              "&userid=57&signature={SIG}",
          "", kSignedFour},
-        {"saveUserCataAllPass", [] { net()->saveUserCataAllPass("xingming", 40); }, false,
+        {"saveUserCataAllPass", [] { net()->saveUserCataAllPass("xingming", 40); }, true, false,
          kApi + "/saveUserCataAllPsss/?app=501&uuid=U-1&type=2&level_category=xingming&levelid=40&userid=57"
                 "&signature={SIG}",
          "", kSignedFour},
-        {"saveUserAllPass", [] { net()->saveUserAllPass(2, 300); }, true, kApi + "/saveUserAllPsss/",
+        {"saveUserAllPass", [] { net()->saveUserAllPass(2, 300); }, true, true, kApi + "/saveUserAllPsss/",
          "&userid=57&app=501&uuid=U-1&type=2&allpass_type=2&allpass_levelid=300&signature={SIG}&androidid=A-"
          "1",
          kSignedFour},
-        {"saveGoldCoin", [&] { net()->saveGoldCoin(spent); }, true, kApi + "/saveGoldCoin/",
+        {"saveGoldCoin", [&] { net()->saveGoldCoin(spent); }, true, true, kApi + "/saveGoldCoin/",
          "&userid=57&app=501&uuid=U-1&goldcoin=-300&levelid=0&leveltype=0&event_id=3"
          "&event_name=%E8%8A%B1%E8%B4%B9%E9%87%91%E5%B8%81%E5%BE%97%E5%88%B0%E6%8F%90%E7%A4%BA&ts=" +
              kTs + "&signature={SIG}&androidid=A-1&mts=" + kMts + "&ots=10",
          "app=501&event_id=3&goldcoin=-300&levelid=0&leveltype=0&ts=" + kTs + "&userid=57&uuid=U-1"},
-        {"saveSignin", [] { net()->saveSignin("20260101", 3); }, true, kApi + "/saveSignin/",
+        {"saveSignin", [] { net()->saveSignin("20260101", 3); }, true, true, kApi + "/saveSignin/",
          "&userid=57&app=501&uuid=U-1&type=2&signin_value=3&last_signin_timer=20260101&ts=" + kTs +
              "&signature={SIG}&androidid=A-1",
          "app=501&last_signin_timer=20260101&signin_value=3&ts=" + kTs + "&type=2&userid=57&uuid=U-1"},
-        {"applyCash", [&] { net()->applyCash(tier); }, true, kApi + "/applyCash/",
+        {"applyCash", [&] { net()->applyCash(tier); }, true, true, kApi + "/applyCash/",
          "&userid=57&uuid=U-1&wx_unionid=UN1&wx_openid=OP1&wx_nickname=%E5%B0%8F%E6%98%8E+A&app=501"
          "&cash_config_id=1&price=30&price_name=0.3%E5%85%83&price_descr=%E6%96%B0%E4%BA%BA+%E4%B8%93%E4%BA%"
          "AB"
          "&goldcoin=3000&is_new=1&ts=" +
              kTs + "&is_income=1&signature={SIG}&androidid=A-1&mts=" + kMts + "&ots=10",
          "app=501&is_new=1&price=30&ts=" + kTs + "&userid=57&uuid=U-1&wx_openid=OP1&wx_unionid=UN1"},
-        {"saveInvitation", [] { net()->saveInvitation("123456"); }, true, kApi + "/saveInvitationV2/",
+        {"saveInvitation", [] { net()->saveInvitation("123456"); }, true, true, kApi + "/saveInvitationV2/",
          "&userid=57&app=501&uuid=U-1&type=2&invitation_code=123456&ts=" + kTs +
              "&signature={SIG}&androidid=A-1&mts=" + kMts + "&ots=10",
          "app=501&invitation_code=123456&ts=" + kTs + "&type=2&userid=57&uuid=U-1"},
-        {"saveUserFeedBack", [] { net()->saveUserFeedBack("", "游戏很好玩 谢谢"); }, true,
+        {"saveUserFeedBack", [] { net()->saveUserFeedBack("", "游戏很好玩 谢谢"); }, true, true,
          kApi + "/saveFeedBack/",
          "&userid=57&app=501&uuid=U-1&type=2&title=&context=%E6%B8%B8%E6%88%8F%E5%BE%88%E5%A5%BD%E7%8E%A9+"
          "%E8%B0%A2%E8%B0%A2&ts=" +
              kTs + "&signature={SIG}&androidid=A-1",
          "app=501&ts=" + kTs + "&type=2&userid=57&uuid=U-1"},
         {"loadNetImage#1024#7", [] { net()->loadNetImage("https://img.example/head/1024.png", 1024, 7); },
-         false, "https://img.example/head/1024.png", "", ""},
+         false, false, "https://img.example/head/1024.png", "", ""},
         {"loadNetFile#qoz/pic/#a.png", [] { net()->loadNetFile(PICTURE_BASE_URL, "qoz/pic/", "a.png"); },
-         false, "http://127.0.0.1:8090/pixquill/qoz/pic/a.png", "", ""},
+         false, false, "http://127.0.0.1:8090/pixquill/qoz/pic/a.png", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         auto r = sendOne(c.send);
         EXPECT_EQ(r.tag, c.tag);
+        EXPECT_EQ(r.queued, c.queued);
         EXPECT_EQ(r.isPost(), c.post);
         EXPECT_EQ(r.url, withSignature(c.url, c.signedText));
         EXPECT_EQ(r.body, withSignature(c.body, c.signedText));

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "app/AppConstants.h"
+#include "core/PubWXLoginAdapter.h"
+#include "core/RecordingLoginListener.h"
 #include "engine/platform/HttpRequest.h"
 #include "engine/platform/HttpResponse.h"
 #include "net/NetTestEnv.h"
@@ -101,8 +103,11 @@ TEST_F(RoutingTest, EveryTagReachesItsOperation) {
         {"getExchangeRecord", R"({"cashlist":[{}]})", {"cashEventRecord 1"}, {}},
         {"getCashNotice", R"({"cashlist":[{"notice_text":"a"}]})", {"noticeRecord 1"}, {}},
         {"getFriendIncome", R"({"friendCount":3})", {"friendIncome 3"}, {}},
-        {"getFriendRecord", R"({"friendlist":[{}]})", {"friendList 1"}, {}},
-        {"getFriendRecordNotActive", R"({"friendlist":[{},{}]})", {"friendList 2"}, {}},
+        {"getFriendRecord", R"({"friendlist":[{}]})", {"friendList 1 for getFriendRecord"}, {}},
+        {"getFriendRecordNotActive",
+         R"({"friendlist":[{},{}]})",
+         {"friendList 2 for getFriendRecordNotActive"},
+         {}},
         {"getFriendGoldCoinRecord", R"({"friendgoldcoinlist":[{}]})", {"friendGoldcoinEventList 1"}, {}},
         {"cancelAccount", kVerdict, {"verdict cancelAccount [success] [好]"}, {}},
         {"applyCash", kVerdict, {"verdict applyCash [success] [好]"}, {}},
@@ -133,8 +138,8 @@ TEST_F(RoutingTest, JsonAnswersAreRoutedWhateverTheStatus) {
     round("cancelAccount", "<html>404 Not Found</html>", 404);
     round("getFriendRecord", "<html>502</html>", 502);
     round("getFriendGoldCoinRecord", "<html>502</html>", 502);
-    EXPECT_EQ(listener.calls,
-              (Calls{"completed saveUserInfo", "verdict cancelAccount [] []", "friendList 0"}));
+    EXPECT_EQ(listener.calls, (Calls{"completed saveUserInfo", "verdict cancelAccount [] []",
+                                     "friendList 0 for getFriendRecord"}));
 }
 
 TEST_F(RoutingTest, RefusedCoinEventShowsTheLongToast) {
@@ -201,11 +206,19 @@ TEST_F(RoutingTest, AnswerGoesToTheListenerSetWhenItArrives) {
     EXPECT_TRUE(first.calls.empty());
     EXPECT_EQ(fileText("q/b.png"), "data");
 
-    // A listener that overrides nothing takes every call as a no-op.
+    // A listener that overrides nothing takes every call as a no-op, and the
+    // answers' own work still happens around it.
     PubHttpRequestUtilDelegate plain;
     net()->setDelegate(&plain);
+    net()->setFileLoadDelegate(&plain);
     round("getFriendRecord", "{}");
     round("applyCash", kVerdict);
+    round("loadNetImage#1024#7", "face");
+    round("loadNetFile#qoz/#a.png", "pic");
+    round("saveUserInfo", R"({"userinfo":{"goldcoin":43}})");
+    EXPECT_EQ(P::getUserGoldCoin(), 43);
+    EXPECT_EQ(fileText("1024.jpg"), "face");
+    EXPECT_EQ(fileText("qoz/a.png"), "pic");
 }
 
 TEST_F(RoutingTest, FailedWriteTellsTheWaitingScreenWithEmptyTexts) {
@@ -335,6 +348,8 @@ TEST_F(RoutingTest, DownloadTagOfTheWrongShapeStoresNothing) {
 }
 
 TEST_F(RoutingTest, PlayersHeadImageIsStoredOnlyFromASuccessfulTransfer) {
+    RecordingLoginListener login;
+    PubWXLoginAdapter::getInstance()->setDelegate(&login);
     auto complete = [](bool succeed, long status, const std::string& body) {
         auto request = engine::HttpRequest::create();
         request->setTag("createWeiXinUserHeadImage");
@@ -346,9 +361,13 @@ TEST_F(RoutingTest, PlayersHeadImageIsStoredOnlyFromASuccessfulTransfer) {
     };
     complete(true, 200, "JPEG-1");
     EXPECT_EQ(fileText("user_head_image.jpg"), "JPEG-1");
+    // The login adapter passes on that the picture is stored, and only then.
+    EXPECT_EQ(login.calls, Calls{"headImage"});
     complete(true, 403, "<html>denied</html>");
     complete(false, 0, "JPEG-");
     EXPECT_EQ(fileText("user_head_image.jpg"), "JPEG-1");
     net()->onHttpRequestCompleted(nullptr, nullptr);
     EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(login.calls, Calls{"headImage"});
+    PubWXLoginAdapter::getInstance()->setDelegate(nullptr);
 }

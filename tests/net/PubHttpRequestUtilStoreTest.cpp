@@ -2,12 +2,17 @@
 // configuration tables.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "core/AppConfigParamUtil.h"
 #include "data/DataConstants.h"
 #include "data/PubDBDataAccess.h"
 #include "data/PubDBUtil.h"
+#include "engine/platform/UserDefault.h"
 #include "net/NetTestEnv.h"
 #include "support/FixtureDb.h"
 
@@ -15,6 +20,36 @@ using namespace nettest;
 using P = PubUserDefaultUtil;
 
 namespace {
+
+// Every statement that any SQLite connection of this process runs while it
+// lives: each new connection gets a trace that records the statement's text.
+class StatementTrace {
+public:
+    StatementTrace() {
+        current() = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&StatementTrace::attach));
+    }
+    ~StatementTrace() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&StatementTrace::attach));
+        current() = nullptr;
+    }
+    std::vector<std::string> take() { return std::exchange(statements_, {}); }
+
+private:
+    static StatementTrace*& current() {
+        static StatementTrace* trace = nullptr;
+        return trace;
+    }
+    static int attach(sqlite3* db, const char**, const void*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementTrace::record, nullptr);
+        return SQLITE_OK;
+    }
+    static int record(unsigned, void*, void*, void* sql) {
+        if (current()) current()->statements_.emplace_back(static_cast<const char*>(sql));
+        return 0;
+    }
+    std::vector<std::string> statements_;
+};
 
 class AccountAnswerTest : public NetTest {
 protected:
@@ -37,6 +72,9 @@ TEST_F(AccountAnswerTest, StoresEveryKeyOfTheAnswer) {
     EXPECT_EQ(P::getUserCaiLevelID(), 4);
     EXPECT_EQ(P::getUserJLIsAllpass(), 1);
     EXPECT_EQ(P::getUserCaiIsAllpass(), 1);
+    // Nothing in the game reads the two maxima back: look in the store itself.
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("userJLLevelIDMax"), 300);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("userCaiLevelIDMax"), 200);
     EXPECT_EQ(P::getUserInvitationCode(), "A1B2");
     EXPECT_EQ(P::getUserWxOpenid(), "OP");
     EXPECT_EQ(P::getUserWxUnionid(), "UN");
@@ -229,9 +267,9 @@ TEST_F(BaseDataTest, PresentListsReplaceTheirTablesInOneTransaction) {
 TEST_F(BaseDataTest, AnswerWithoutListsCommitsAnEmptyTransactionAndChangesNothing) {
     for (const char* body : {"not json", "[]", "{}", R"({"appconfiglist":{},"cashcofiglist":"x"})"}) {
         SCOPED_TRACE(body);
-        const uint32_t before = changeCounter();
+        StatementTrace trace;
         net()->baseDataParse(body);
-        EXPECT_LE(changeCounter(), before + 1);
+        EXPECT_EQ(trace.take(), (std::vector<std::string>{"begin transaction", "commit transaction"}));
         EXPECT_EQ(PubDBDataAccess::getInstance()->getAppConfigList(3).list.size(), 1u);
         EXPECT_EQ(PubDBDataAccess::getInstance()->getCashList().list.size(), 1u);
         EXPECT_EQ(PubDBDataAccess::getInstance()->getFriendConfigInfo().active_goldcoin, 1000);

@@ -107,16 +107,19 @@ TEST_F(WeChatTest, ASuccessfulLoginStoresTheIdentityAfterTheBindingAndFetchesThe
 
     Request token = next("getWeiXinAccessToken");
     EXPECT_FALSE(token.isPost());
+    EXPECT_FALSE(token.queued);
     EXPECT_EQ(token.url, kTokenUrl + "CODE-1");
     answer(token, tokenAnswer("TOKEN-1", "OPEN-1"));
 
     Request profile = next("getWeiXinUserInfo");
     EXPECT_FALSE(profile.isPost());
+    EXPECT_FALSE(profile.queued);
     EXPECT_EQ(profile.url, kUserInfoUrl + "TOKEN-1&openid=OPEN-1");
     answer(profile, kProfile1);
 
     Request bind = next("bindWxUser");
     ASSERT_TRUE(bind.isPost());
+    EXPECT_TRUE(bind.queued);
     EXPECT_EQ(bind.url, kBindUrl);
     const std::string signature =
         signatureOf("app=501&type=2&userid=57&uuid=U-1&wx_openid=OPEN-1&wx_unionid=UNION-1");
@@ -141,6 +144,7 @@ TEST_F(WeChatTest, ASuccessfulLoginStoresTheIdentityAfterTheBindingAndFetchesThe
 
     Request head = next("createWeiXinUserHeadImage");
     EXPECT_FALSE(head.isPost());
+    EXPECT_FALSE(head.queued);
     EXPECT_EQ(head.url, kHead1);
     EXPECT_FALSE(fileExists("user_head_image.jpg"));
     answer(head, kPicture);

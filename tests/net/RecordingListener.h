@@ -42,7 +42,7 @@ public:
         income = value;
     }
     void dataRequestCompletedForFriendList(FriendList list) override {
-        calls.push_back("friendList " + std::to_string(list.list.size()));
+        calls.push_back("friendList " + std::to_string(list.list.size()) + " for " + list.tag);
         friends = list;
     }
     void dataRequestCompletedForFriendGoldcoinEventList(FriendGoldcoinEventList list) override {

@@ -40,6 +40,8 @@ public:
     // The port of a listener ("api", "pictures", "pages", "wechat"); 0 when absent.
     int port(const std::string& name) const;
     const std::string& mediaDir() const { return mediaDir_; }
+    // The server's own state database, for checking what it recorded.
+    std::string statePath() const { return dir_.path() + "state.db"; }
     // Everything the server has written to its standard output and error so far.
     std::string output() const;
     // Sends SIGTERM and waits; true when the server exited with status 0.

@@ -32,6 +32,7 @@ void ScriptedHttp::perform(const engine::HttpRequest& request, engine::HttpRespo
     slot->request.method = request.getRequestType();
     slot->request.body.assign(data.begin(), data.end());
     slot->request.tag = request.getTag();
+    slot->request.queued = engine::HttpClient::onQueueThread();
 
     std::unique_lock<std::mutex> lock(mutex_);
     slot->request.index = slots_.size();

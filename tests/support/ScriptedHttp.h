@@ -25,6 +25,7 @@ public:
         engine::HttpRequest::Type method = engine::HttpRequest::Type::GET;
         std::string body;
         std::string tag;
+        bool queued = false;  // sent by the client's queue thread, not at once
         bool isPost() const { return method == engine::HttpRequest::Type::POST; }
     };
     struct Reply {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Palette.h"
+#include "QrPainter.h"
 #include "Shapes.h"
 #include "TextPainter.h"
 
@@ -192,6 +193,23 @@ void drawPanel(Ctx& k) {
         for (int i = 0; i < 5; ++i)
             star(k, k.cx + (i - 2) * 0.13f * k.W, 0.42f * k.H, 0.05f * k.W, gold.main);
     }
+}
+
+// A panel whose lower part is a red band, for white texts at its foot (the QR popup's steps).
+void drawFootPanel(Ctx& k) {
+    float m = margin(k), bw = std::max(4.f, 0.014f * k.S) * 1.6f, r = 0.06f * k.S;
+    float x0 = m, y0 = m, x1 = k.W - m, y1 = k.H - m * 1.6f, top = 0.7f * k.H;
+    body(k, x0, y0, x1, y1, r, k.pal.light, k.pal.main, k.pal.border, std::max(4.f, 0.014f * k.S), true);
+    Palette red;
+    Palette::byName("red", &red);
+    k.c.fill(
+        x0, top, x1, y1,
+        [&](float x, float y) {
+            float d = shapes::roundRect(x, y, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2 - bw, (y1 - y0) / 2 - bw,
+                                        std::max(0.f, r - bw));
+            return std::max(d, top - y);
+        },
+        Gradient{red.light, red.main, top, y1});
 }
 
 // A panel whose texts start below its top quarter: the title rides in that band.
@@ -756,64 +774,6 @@ void drawDiscLight(Ctx& k) {
     }
 }
 
-void drawQr(Ctx& k) {
-    const Rgba ink{52, 34, 14, 1};
-    k.c.fill(
-        0, 0, k.W, k.H,
-        [&](float x, float y) {
-            return shapes::roundRect(x, y, k.cx, k.cy, k.W / 2 - 1, k.H / 2 - 1, 0.03f * k.S);
-        },
-        Solid{kWhite});
-    const int n = 25;
-    float quiet = 0.06f * k.S, cell = (k.S - 2 * quiet) / n;
-    auto finder = [](int i, int j, int oi, int oj) { return i >= oi && i < oi + 7 && j >= oj && j < oj + 7; };
-    uint32_t st = k.seed;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            bool dark = false;
-            int fi = -1, fj = -1;
-            if (finder(i, j, 0, 0))
-                fi = i, fj = j;
-            else if (finder(i, j, n - 7, 0))
-                fi = i - (n - 7), fj = j;
-            else if (finder(i, j, 0, n - 7))
-                fi = i, fj = j - (n - 7);
-            float rnd = rand01(st);
-            if (fi >= 0) {
-                int ring = std::min({fi, fj, 6 - fi, 6 - fj});
-                dark = ring != 1;
-            } else if ((i < 8 && j < 8) || (i >= n - 8 && j < 8) || (i < 8 && j >= n - 8)) {
-                dark = false;  // separators around the finder patterns
-            } else if (i == 6 || j == 6) {
-                dark = (i + j) % 2 == 0;
-            } else {
-                dark = rnd < 0.5f;
-            }
-            if (!dark) continue;
-            float x0 = quiet + i * cell, y0 = quiet + j * cell;
-            k.c.fill(
-                x0, y0, x0 + cell, y0 + cell,
-                [&](float x, float y) {
-                    return shapes::roundRect(x, y, x0 + cell / 2, y0 + cell / 2, cell / 2, cell / 2, 0);
-                },
-                Solid{ink});
-        }
-    float lr = 0.1f * k.S;
-    k.c.fill(
-        0, 0, k.W, k.H,
-        [&](float x, float y) { return shapes::roundRect(x, y, k.cx, k.cy, lr, lr, lr * 0.25f); },
-        Solid{kWhite});
-    Palette red;
-    Palette::byName("red", &red);
-    k.c.fill(
-        0, 0, k.W, k.H,
-        [&](float x, float y) {
-            return shapes::roundRect(x, y, k.cx, k.cy, lr * 0.82f, lr * 0.82f, lr * 0.2f);
-        },
-        Gradient{red.light, red.main, k.cy - lr, k.cy + lr});
-    TextPainter::draw(k.c, "智", k.cx, k.cy, lr * 1.3f, lr * 1.3f, kWhite, true);
-}
-
 void drawLogo(Ctx& k) {
     Palette gold;
     Palette::byName("gold", &gold);
@@ -925,6 +885,7 @@ const std::map<std::string, StyleFn>& styles() {
         {"background-fill", drawBackground},
         {"panel", drawPanel},
         {"title-panel", drawTitlePanel},
+        {"foot-panel", drawFootPanel},
         {"card", drawCard},
         {"rays", drawRays},
         {"award", drawAward},
@@ -960,7 +921,6 @@ const std::map<std::string, StyleFn>& styles() {
         {"arrow", drawArrow},
         {"disc", drawDisc},
         {"disc-light", drawDiscLight},
-        {"qr", drawQr},
         {"logo", drawLogo},
         {"ribbon", drawRibbon},
         {"cell", drawCell},
@@ -972,11 +932,20 @@ const std::map<std::string, StyleFn>& styles() {
 
 }  // namespace
 
+// The QR code is data, not decoration: it encodes the row's label.
+const char* const kQrStyle = "qr";
+
 bool ImageDrawer::knowsStyle(const std::string& style) {
-    return styles().count(style) != 0;
+    return style == kQrStyle || styles().count(style) != 0;
 }
 
 bool ImageDrawer::draw(const ImageSpec& entry, Canvas& canvas, std::string* error) {
+    if (entry.style == kQrStyle) {
+        const Rgba ink{40, 26, 10, 1};
+        if (QrPainter::draw(entry.label, canvas, ink, error)) return true;
+        *error = entry.name + ": " + *error;
+        return false;
+    }
     auto it = styles().find(entry.style);
     if (it == styles().end()) {
         *error = entry.name + ": unknown style '" + entry.style + "'";

@@ -28,6 +28,7 @@ struct Scheduler::Timer {
     float delay = 0;
     double elapsed = 0;
     bool useDelay = false;
+    bool followsTarget = false;
     bool dead = false;
     Ref* keepAlive = nullptr;
 };
@@ -52,7 +53,7 @@ Scheduler::Timer* Scheduler::findTimer(const Target* entry, const std::string& k
 }
 
 void Scheduler::schedule(TimerCallback callback, void* target, const std::string& key, float interval,
-                         unsigned repeat, float delay, bool paused, Ref* keepAlive) {
+                         unsigned repeat, float delay, bool paused, Ref* keepAlive, bool followsTarget) {
     if (!callback) return;
     Target* entry = findTarget(target);
     if (Timer* existing = findTimer(entry, key)) {
@@ -62,9 +63,12 @@ void Scheduler::schedule(TimerCallback callback, void* target, const std::string
     if (!entry) {
         entry = new Target();
         entry->target = target;
-        entry->paused = paused;
         targets_.emplace(target, entry);
     }
+    const bool follows = paused || followsTarget;
+    if (follows && std::none_of(entry->timers.begin(), entry->timers.end(),
+                                [](const Timer* t) { return t->followsTarget; }))
+        entry->paused = paused;
     Timer* t = new Timer();
     t->callback = std::move(callback);
     t->target = target;
@@ -74,15 +78,16 @@ void Scheduler::schedule(TimerCallback callback, void* target, const std::string
     t->repeat = repeat;
     t->delay = std::max(0.0f, delay);
     t->useDelay = delay > 0;
+    t->followsTarget = follows;
     t->keepAlive = keepAlive;
     entry->timers.push_back(t);
     timers_.push_back(t);
 }
 
 void Scheduler::scheduleOnce(TimerCallback callback, void* target, const std::string& key, float delay,
-                             bool paused, Ref* keepAlive) {
+                             bool paused, Ref* keepAlive, bool followsTarget) {
     // A one-shot that counts its delay as its interval.
-    schedule(std::move(callback), target, key, std::max(0.0f, delay), 0, 0, paused, keepAlive);
+    schedule(std::move(callback), target, key, std::max(0.0f, delay), 0, 0, paused, keepAlive, followsTarget);
 }
 
 void Scheduler::removeTimer(Timer* timer) {
@@ -166,7 +171,7 @@ void Scheduler::update(float dt) {
     const size_t count = timers_.size();
     for (size_t i = 0; i < count; ++i) {
         Timer* t = timers_[i];
-        if (t->dead || t->entry->paused) continue;
+        if (t->dead || (t->followsTarget && t->entry->paused)) continue;
         stepTimer(*t, dt);
     }
     --updating_;

@@ -18,6 +18,7 @@ struct HttpClient::State {
     std::condition_variable wake;
     std::deque<std::shared_ptr<HttpRequest>> queue;
     std::atomic<size_t> queuedCount{0};  // every request ever queued; lets the worker spin without the lock
+    std::atomic<size_t> inFlight{0};     // handed over, completion not yet run or dropped
     std::shared_ptr<HttpTransport> transport;
     bool workerStarted = false;
     bool stopping = false;
@@ -28,6 +29,7 @@ struct HttpClient::State {
 namespace {
 
 HttpClient* g_instance = nullptr;
+thread_local bool t_queueThread = false;
 
 void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<HttpResponse> response);
 
@@ -53,10 +55,13 @@ void transfer(const std::shared_ptr<HttpClient::State>& state,
 void deliver(const std::shared_ptr<HttpClient::State>& state, std::shared_ptr<HttpResponse> response) {
     runOnMainThread([state, response]() {
         HttpClient* client = state->client;
-        if (!client) return;
-        // A copy: the callback may replace itself on the request while it runs.
-        auto callback = response->getHttpRequest()->getResponseCallback();
-        if (callback) callback(client, response);
+        if (client) {
+            // A copy: the callback may replace itself on the request while it runs.
+            auto callback = response->getHttpRequest()->getResponseCallback();
+            if (callback) callback(client, response);
+        }
+        // After the callback: a request it starts keeps the count from touching zero.
+        state->inFlight.fetch_sub(1, std::memory_order_acq_rel);
     });
 }
 
@@ -73,6 +78,7 @@ void spinForWork(HttpClient::State& state, size_t seen) {
 }
 
 void workerLoop(std::shared_ptr<HttpClient::State> state) {
+    t_queueThread = true;
     size_t taken = 0;
     for (;;) {
         std::shared_ptr<HttpRequest> request;
@@ -93,6 +99,10 @@ void workerLoop(std::shared_ptr<HttpClient::State> state) {
 
 }  // namespace
 
+bool HttpClient::onQueueThread() {
+    return t_queueThread;
+}
+
 HttpClient* HttpClient::getInstance() {
     if (!g_instance) g_instance = new HttpClient();
     return g_instance;
@@ -107,6 +117,10 @@ HttpClient::HttpClient() : state_(std::make_shared<State>()) {
     state_->client = this;
     // Settle which thread is main before any worker can be the first to ask.
     (void)isMainThread();
+}
+
+size_t HttpClient::requestsInFlight() const {
+    return state_->inFlight.load(std::memory_order_acquire);
 }
 
 HttpClient::~HttpClient() {
@@ -137,6 +151,7 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
     if (!request) return;
     transportForSending();
     std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->inFlight.fetch_add(1, std::memory_order_acq_rel);
     state_->queue.push_back(std::move(request));
     state_->queuedCount.fetch_add(1, std::memory_order_release);
     if (!state_->workerStarted) {
@@ -151,6 +166,7 @@ void HttpClient::sendImmediate(std::shared_ptr<HttpRequest> request) {
     if (!request) return;
     auto transport = transportForSending();
     auto state = state_;
+    state->inFlight.fetch_add(1, std::memory_order_acq_rel);
     try {
         std::thread([state, transport, request]() { transfer(state, transport, request); }).detach();
     } catch (const std::system_error& e) {

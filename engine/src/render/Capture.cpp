@@ -11,12 +11,14 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<Renderer> drawNodeOffscreen(Node* node) {
-    if (!node) return nullptr;
+std::unique_ptr<Renderer> drawNodeOffscreen(Node* node, float scale) {
+    if (!node || !(scale > 0)) return nullptr;
     const Size size = node->getContentSize();
-    const Vec2 scale = Director::getInstance()->getDesignToFrameScale();
-    const int w = static_cast<int>(std::lround(size.width * scale.x));
-    const int h = static_cast<int>(std::lround(size.height * scale.y));
+    // Pixels per point of an image, not of the window: the picture is the same on every screen.
+    float density = Director::getInstance()->getContentScaleFactor();
+    if (!(density > 0)) density = 1;
+    const int w = static_cast<int>(std::lround(size.width * scale * density));
+    const int h = static_cast<int>(std::lround(size.height * scale * density));
     auto renderer = Renderer::createOffscreen(w, h);
     if (!renderer) {
         logWarn("cannot capture a node of %gx%g points", size.width, size.height);
@@ -32,13 +34,13 @@ std::unique_ptr<Renderer> drawNodeOffscreen(Node* node) {
 
 }  // namespace
 
-bool captureNodeToJPEG(Node* node, const std::string& path, int quality) {
-    auto renderer = drawNodeOffscreen(node);
+bool captureNodeToJPEG(Node* node, const std::string& path, int quality, float scale) {
+    auto renderer = drawNodeOffscreen(node, scale);
     return renderer && renderer->saveJPEG(path, quality);
 }
 
-bool captureNodeToPNG(Node* node, const std::string& path) {
-    auto renderer = drawNodeOffscreen(node);
+bool captureNodeToPNG(Node* node, const std::string& path, float scale) {
+    auto renderer = drawNodeOffscreen(node, scale);
     return renderer && renderer->savePNG(path);
 }
 

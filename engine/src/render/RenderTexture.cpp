@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -20,7 +21,7 @@ RenderTexture::~RenderTexture() {
     if (texture_) texture_->release();
 }
 
-RenderTexture* RenderTexture::create(int width, int height) {
+RenderTexture* RenderTexture::create(float width, float height) {
     auto* rt = new (std::nothrow) RenderTexture();
     if (rt && rt->initWithSize(width, height)) {
         rt->autorelease();
@@ -30,17 +31,20 @@ RenderTexture* RenderTexture::create(int width, int height) {
     return nullptr;
 }
 
-bool RenderTexture::initWithSize(int width, int height) {
-    if (width <= 0 || height <= 0) return false;
+bool RenderTexture::initWithSize(float width, float height) {
+    if (!(width > 0) || !(height > 0)) return false;
     float scale = Director::getInstance()->getContentScaleFactor();
-    if (scale <= 0) scale = 1;
-    const int pw = static_cast<int>(std::lround(width * scale));
-    const int ph = static_cast<int>(std::lround(height * scale));
-    target_ = Renderer::createOffscreen(pw, ph);
+    if (!(scale > 0)) scale = 1;
+    const double pw = std::round(static_cast<double>(width) * scale);
+    const double ph = std::round(static_cast<double>(height) * scale);
+    if (!(pw >= 1 && ph >= 1 && pw <= std::numeric_limits<int>::max() &&
+          ph <= std::numeric_limits<int>::max()))
+        return false;
+    target_ = Renderer::createOffscreen(static_cast<int>(pw), static_cast<int>(ph));
     if (!target_) return false;
-    target_->setViewSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    target_->setViewSize(Size(width, height));
     target_->clear(Color4B(0, 0, 0, 0));
-    setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    setContentSize(Size(width, height));
     return true;
 }
 

@@ -290,6 +290,10 @@ void Renderer::clear(const Color4B& color) {
 }
 
 void Renderer::render(Scene* scene, const Color4B& background) {
+    render(scene, nullptr, background);
+}
+
+void Renderer::render(Scene* scene, Node* overlay, const Color4B& background) {
     if (!target_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -302,6 +306,7 @@ void Renderer::render(Scene* scene, const Color4B& background) {
     clips_.clear();
     clear(background);
     if (scene) scene->visit(*this, AffineTransform::IDENTITY, 255, false);
+    if (overlay) overlay->visit(*this, AffineTransform::IDENTITY, 255, false);
     present();
 }
 

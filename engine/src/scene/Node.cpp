@@ -277,11 +277,11 @@ void Node::resume() {
 
 void Node::schedule(TimerCallback callback, const std::string& key, float interval, unsigned repeat,
                     float delay) {
-    scheduler()->schedule(std::move(callback), this, key, interval, repeat, delay, !running_, this);
+    scheduler()->schedule(std::move(callback), this, key, interval, repeat, delay, !running_, this, true);
 }
 
 void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
-    scheduler()->scheduleOnce(std::move(callback), this, key, delay, !running_, this);
+    scheduler()->scheduleOnce(std::move(callback), this, key, delay, !running_, this, true);
 }
 
 void Node::unschedule(const std::string& key) {

@@ -81,6 +81,9 @@ void Control::onEnter() {
 
 void Control::onExit() {
     touch_.detach();
+    // Its listener is gone, so the touch would never end here: end it now,
+    // or the button comes back pressed.
+    if (tracking_) onTouchCancelled(nullptr);
     tracking_ = false;
     Layer::onExit();
 }

@@ -13,6 +13,44 @@
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
+namespace {
+
+// Lines are mostly empty space above and below the glyphs; the frame only
+// pays for the ink (and one clear pixel round it). Takes the surface and
+// returns the cropped one (null when there is no ink); `kept` is the part
+// kept, in the old surface's pixels.
+SDL_Surface* cropToInk(SDL_Surface* surface, SDL_Rect& kept) {
+    int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            static_cast<size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    kept.x = std::max(0, x0 - 1);
+    kept.y = std::max(0, y0 - 1);
+    kept.w = std::min(surface->w, x1 + 2) - kept.x;
+    kept.h = std::min(surface->h, y1 + 2) - kept.y;
+    if (kept.w == surface->w && kept.h == surface->h) return surface;
+    SDL_Surface* cropped = SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (cropped) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface, &kept, cropped, nullptr);
+    }
+    SDL_FreeSurface(surface);
+    return cropped;
+}
+
+}  // namespace
 
 Label::Label() {
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -151,34 +189,65 @@ void Label::rasterise(float scale, const Color3B& color) {
     rasterScale_ = scale;
     rasterColor_ = color;
     rasterDirty_ = false;
+    rasterLeft_ = rasterTop_ = 0;
     if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) return;
     TTF_Font* font =
         FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
     if (!font) return;
-    const int w = static_cast<int>(std::ceil(blockWidth_ * scale));
-    const int h = static_cast<int>(std::ceil(blockHeight_ * scale));
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!block) return;
-    SDL_FillRect(block, nullptr, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
-    // The colour is baked in: drawing then needs no per-pixel tint.
+    // The text is measured in points, but lines drawn at the output's pixel
+    // size with hinting can come out wider and taller. The raster is sized
+    // from the lines as drawn, around the block's alignment point.
     const SDL_Color ink{color.r, color.g, color.b, 255};
+    const float blockW = blockWidth_ * scale;
+    struct Drawn {
+        SDL_Surface* surface;
+        int x, y;  // pixels from the block's top-left corner
+    };
+    std::vector<Drawn> drawn;
+    int left = 0, top = 0;
+    int right = static_cast<int>(std::ceil(blockW));
+    int bottom = static_cast<int>(std::ceil(blockHeight_ * scale));
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].text.empty()) continue;
         SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].text.c_str(), ink);
         if (!line) continue;
         int x = 0;
         if (hAlign_ == TextHAlignment::CENTER)
-            x = (w - line->w) / 2;
+            x = static_cast<int>(std::lround((blockW - line->w) / 2));
         else if (hAlign_ == TextHAlignment::RIGHT)
-            x = w - line->w;
-        SDL_Rect dst{x, static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale)), line->w,
-                     line->h};
-        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(line, nullptr, block, &dst);
-        SDL_FreeSurface(line);
+            x = static_cast<int>(std::lround(blockW - line->w));
+        const int y = static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale));
+        left = std::min(left, x);
+        right = std::max(right, x + line->w);
+        bottom = std::max(bottom, y + line->h);
+        drawn.push_back(Drawn{line, x, y});
     }
-    texture_ = Texture::createWithSurface(block);
-    if (texture_) texture_->retain();
+    // One clear pixel round the lines, so ink that reaches a line's box is
+    // not at the raster's edge either.
+    left -= 1;
+    top -= 1;
+    right += 1;
+    bottom += 1;
+    SDL_Surface* block =
+        SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (block) {
+        SDL_FillRect(block, nullptr, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
+        // The colour is baked in: drawing then needs no per-pixel tint.
+        for (const Drawn& d : drawn) {
+            SDL_Rect dst{d.x - left, d.y - top, d.surface->w, d.surface->h};
+            SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(d.surface, nullptr, block, &dst);
+        }
+        SDL_Rect keep{0, 0, 0, 0};
+        block = cropToInk(block, keep);
+        if (block) {
+            rasterLeft_ = left + keep.x;
+            rasterTop_ = top + keep.y;
+            texture_ = Texture::createWithSurface(block);
+            if (texture_) texture_->retain();
+        }
+    }
+    for (const Drawn& d : drawn) SDL_FreeSurface(d.surface);
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
@@ -198,9 +267,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
         top = blockHeight_;
     const float w = texture_->getPixelsWide() / scale;
     const float h = texture_->getPixelsHigh() / scale;
+    const float x = rasterLeft_ / scale;
+    const float y = top - rasterTop_ / scale - h;  // rasterTop_ <= 0: the raster starts above the block
     const uint8_t alpha = static_cast<uint8_t>(textColor_.a * displayedOpacity / 255);
     renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
-                         Rect(0, top - h, w, h), Color3B::WHITE, alpha);
+                         Rect(x, y, w, h), Color3B::WHITE, alpha);
 }
 
 }  // namespace engine

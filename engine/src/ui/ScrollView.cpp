@@ -55,7 +55,7 @@ void ScrollView::setContainer(Node* container) {
     container_ = container;
     container_->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     container_->setPosition(0, 0);
-    Node::addChild(container_);
+    Node::addChild(container_, container_->getLocalZOrder(), container_->getTag());
 }
 
 void ScrollView::setContentSize(const Size& size) {
@@ -70,8 +70,9 @@ Vec2 ScrollView::getContentOffset() const {
 Vec2 ScrollView::minContainerOffset() const {
     if (!container_) return Vec2::ZERO;
     const Size& c = container_->getContentSize();
-    return Vec2(viewSize_.width - c.width * container_->getScaleX(),
-                viewSize_.height - c.height * container_->getScaleY());
+    // No content has no top to line up with the view's: it stays at the origin.
+    const float w = c.width * container_->getScaleX(), h = c.height * container_->getScaleY();
+    return Vec2(w == 0 ? 0 : viewSize_.width - w, h == 0 ? 0 : viewSize_.height - h);
 }
 
 Vec2 ScrollView::clampOffset(const Vec2& offset) const {
@@ -86,14 +87,6 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     container_->setPosition(bounceable_ ? offset : clampOffset(offset));
     onScrolled();
     if (delegate_) delegate_->scrollViewDidScroll(this);
-}
-
-void ScrollView::addChild(Node* child) {
-    if (container_) container_->addChild(child);
-}
-
-void ScrollView::addChild(Node* child, int localZOrder) {
-    if (container_) container_->addChild(child, localZOrder);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag) {

@@ -34,6 +34,11 @@ void TableView::setDelegate(TableViewDelegate* delegate) {
     ScrollView::setDelegate(delegate);
 }
 
+void TableView::setDelegate(ScrollViewDelegate* delegate) {
+    setDelegate(dynamic_cast<TableViewDelegate*>(delegate));
+    ScrollView::setDelegate(delegate);
+}
+
 void TableView::setVerticalFillOrder(VerticalFillOrder order) {
     if (order == fillOrder_) return;
     fillOrder_ = order;

@@ -128,6 +128,16 @@ TEST_F(ActionTest, CallbacksThatRemoveNodesMidSequenceDoNotBreakStepping) {
     }
 }
 
+TEST_F(ActionTest, NothingAfterRemoveSelfInASequenceRuns) {
+    Node* coin = addNode();
+    bool after = false;
+    coin->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
+                                     CallFunc::create([&] { after = true; }), nullptr));
+    advance(0.5);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_FALSE(after);
+}
+
 TEST_F(ActionTest, ActionsWaitWhileTheNodeIsNotRunningAndDieWithCleanup) {
     auto* n = Node::create();
     n->runAction(MoveTo::create(0.5f, Vec2(100, 0)));

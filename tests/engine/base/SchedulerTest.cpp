@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/base/Director.h"
@@ -121,6 +122,13 @@ TEST_F(SchedulerTest, SchedulingTheSameKeyAgainNeitherDuplicatesNorRestarts) {
     advance(3.0);
     EXPECT_EQ(fired, 2);
     EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 1u);
+
+    // The first callback stays, with what it captured.
+    std::string ran;
+    s->scheduleOnce([&](float) { ran += "first"; }, 0.5f, "answer");
+    s->scheduleOnce([&](float) { ran += "second"; }, 0.5f, "answer");
+    advance(1);
+    EXPECT_EQ(ran, "first");
 }
 
 TEST_F(SchedulerTest, CallbacksMayUnscheduleThemselvesOthersOrRemoveTheirNode) {
@@ -156,6 +164,66 @@ TEST_F(SchedulerTest, CallbacksMayUnscheduleThemselvesOthersOrRemoveTheirNode) {
     s->scheduleOnce(again, 0.1f, "chain");
     advance(1);
     EXPECT_EQ(chained, 3);
+}
+
+// The pause state follows each timer's kind, not whichever timer of the
+// target came first: node timers pause while their node is not running,
+// timers set through the scheduler with paused=false never do.
+TEST_F(SchedulerTest, NodeTimersAndExplicitlyUnpausedSchedulerTimersOnOneNode) {
+    Scene* s = runScene();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    for (bool nodeTimerFirst : {true, false}) {
+        SCOPED_TRACE(nodeTimerFirst ? "node timer first" : "scheduler timer first");
+        auto* node = Layer::create();  // never on a scene yet
+        node->retain();
+        int own = 0, service = 0;
+        auto nodeTimer = [&] { node->schedule([&](float) { ++own; }, "own", 0.1f); };
+        auto serviceTimer = [&] {
+            scheduler->schedule([&](float) { ++service; }, node, "service", 0.1f, Scheduler::kRepeatForever,
+                                0, false);
+        };
+        if (nodeTimerFirst) {
+            nodeTimer();
+            serviceTimer();
+        } else {
+            serviceTimer();
+            nodeTimer();
+        }
+        advance(0.5);
+        EXPECT_EQ(own, 0);
+        EXPECT_EQ(service, 5);
+
+        s->addChild(node);
+        advance(0.2);
+        EXPECT_EQ(own, 2);
+        EXPECT_EQ(service, 7);
+
+        node->removeFromParentAndCleanup(false);
+        advance(0.3);
+        EXPECT_EQ(own, 2);
+        EXPECT_EQ(service, 10);
+        node->release();  // gone: both timers die with it
+        advance(0.3);
+        EXPECT_EQ(service, 10);
+    }
+    EXPECT_EQ(scheduler->timerCount(), 0u);
+}
+
+// A scheduler timer set paused follows its node from then on.
+TEST_F(SchedulerTest, SchedulerTimerSetPausedWaitsForItsNode) {
+    Scene* s = runScene();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    auto* node = Layer::create();
+    int fired = 0;
+    scheduler->schedule([&](float) { ++fired; }, node, "later", 0.1f, Scheduler::kRepeatForever, 0, true,
+                        node);
+    s->addChild(node);  // autoreleased: the scene keeps it
+    EXPECT_EQ(fired, 0);
+    advance(0.3);
+    EXPECT_EQ(fired, 3);
+    Director::getInstance()->pushScene(Scene::create());
+    advance(0.5);
+    EXPECT_EQ(fired, 3);
 }
 
 TEST_F(SchedulerTest, GlobalTimersIgnoreSceneChanges) {

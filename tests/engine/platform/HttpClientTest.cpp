@@ -100,6 +100,8 @@ TEST_F(HttpClientTest, ImmediateRequestOvertakesTheQueue) {
     http->respondTo("saveGoldCoin", 200, "{}");
     ASSERT_TRUE(waitDone(3));
     EXPECT_EQ(doneTags(), (std::vector<std::string>{"basedata", "saveUserInfo", "saveGoldCoin"}));
+    // The transport can tell the queue thread from a request's own thread.
+    for (const auto& r : http->requests()) EXPECT_EQ(r.queued, r.tag != "basedata") << r.tag;
 }
 
 TEST_F(HttpClientTest, ImmediateRequestsRunSideBySideAndCompleteInTheOrderAnswered) {
@@ -188,6 +190,51 @@ TEST_F(HttpClientTest, RequestWithoutCallbackAndANullRequestAreHarmless) {
     http->respond(1, 200, "");
     ASSERT_TRUE(waitDone(1));
     EXPECT_EQ(doneTags(), std::vector<std::string>{"after"});
+}
+
+}  // namespace
+
+namespace {
+
+// What a headless run waits on: every request counts until its completion has run,
+// also one failed, one dropped by its callback's owner, and one started inside a completion.
+TEST_F(HttpClientTest, RequestsCountAsInFlightUntilTheirCompletionHasRun) {
+    auto* client = HttpClient::getInstance();
+    EXPECT_EQ(client->requestsInFlight(), 0u);
+    client->send(request("saveUserInfo"));
+    client->sendImmediate(request("basedata"));
+    EXPECT_EQ(client->requestsInFlight(), 2u);
+
+    ASSERT_TRUE(http->waitForRequests(2));
+    const size_t basedata = http->requests()[0].tag == "basedata" ? 0 : 1;
+    http->fail(basedata);
+    ASSERT_TRUE(waitDone(1));
+    EXPECT_EQ(client->requestsInFlight(), 1u);
+
+    http->respond(1 - basedata, 200, "{}");
+    ASSERT_TRUE(waitDone(2));
+    EXPECT_EQ(client->requestsInFlight(), 0u);
+
+    // An account answer starts the next request from its completion.
+    auto account = request("saveUserInfo");
+    size_t duringCompletion = 0;
+    account->setResponseCallback([&](HttpClient* c, std::shared_ptr<HttpResponse>) {
+        c->send(request("getCashNotice"));
+        duringCompletion = c->requestsInFlight();
+        done.push_back({});
+    });
+    client->send(account);
+    ASSERT_TRUE(http->waitForRequests(3));
+    http->respond(2, 200, "{}");
+    ASSERT_TRUE(waitDone(3));
+    EXPECT_EQ(duringCompletion, 2u);
+    EXPECT_EQ(client->requestsInFlight(), 1u);
+
+    http->setResponder([](const testsupport::ScriptedHttp::Request&) {
+        return testsupport::ScriptedHttp::Reply{true, 200, "{}", ""};
+    });
+    ASSERT_TRUE(pumpMainThreadUntil([&] { return client->requestsInFlight() == 0; }));
+    EXPECT_EQ(done.size(), 4u);
 }
 
 }  // namespace

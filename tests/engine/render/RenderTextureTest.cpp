@@ -39,7 +39,7 @@ TEST_F(RenderTextureTest, HeadPictureIsTransparentOutsideTheMasksDisc) {
     ASSERT_TRUE(image && mask);
     const engine::Size m = mask->getContentSize();
     image->setScale(m.width / image->getContentSize().width);
-    auto* rt = engine::RenderTexture::create(static_cast<int>(m.width), static_cast<int>(m.height));
+    auto* rt = engine::RenderTexture::create(m.width, m.height);
     ASSERT_NE(rt, nullptr);
     mask->setPosition(m.width / 2, m.height / 2);
     image->setPosition(m.width / 2, m.height / 2);
@@ -76,6 +76,56 @@ TEST_F(RenderTextureTest, HeadPictureIsTransparentOutsideTheMasksDisc) {
             << int(shown(c.x, c.y).r) << "," << int(shown(c.x, c.y).g) << "," << int(shown(c.x, c.y).b) << ","
             << int(shown(c.x, c.y).a);
     }
+}
+
+TEST_F(RenderTextureTest, FractionalPointSizesKeepTheirPixels) {
+    struct Case {
+        float w, h;
+    };
+    const Case cases[] = {{91.92f, 91.92f}, {100.0f, 50.0f}, {0.6f, 10.4f}, {33.3f, 66.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        auto* rt = engine::RenderTexture::create(c.w, c.h);
+        ASSERT_NE(rt, nullptr);
+        EXPECT_EQ(rt->getContentSize(), engine::Size(c.w, c.h));
+        rt->beginWithClear(0, 0, 0, 0);
+        rt->end();
+        ASSERT_NE(rt->getTexture(), nullptr);
+        EXPECT_EQ(rt->getTexture()->getPixelsWide(), std::lround(c.w * testsupport::kContentScale));
+        EXPECT_EQ(rt->getTexture()->getPixelsHigh(), std::lround(c.h * testsupport::kContentScale));
+    }
+    EXPECT_EQ(engine::RenderTexture::create(0.2f, 10), nullptr);  // under half a pixel wide
+    EXPECT_EQ(engine::RenderTexture::create(-1, 10), nullptr);
+}
+
+// A mask whose pixels are not a whole number of points comes back whole and centred.
+TEST_F(RenderTextureTest, MaskOfAnOddPixelSizeFillsATextureOfItsOwnSize) {
+    const int n = 201;
+    testsupport::writeImage(res.root() + "mask.png", n, n, [&](int x, int y) {
+        const float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
+        return std::sqrt(dx * dx + dy * dy) <= n / 2.0f ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+    });
+    Sprite* mask = Sprite::create("mask.png");
+    ASSERT_NE(mask, nullptr);
+    const engine::Size m = mask->getContentSize();
+    auto* rt = engine::RenderTexture::create(m.width, m.height);
+    ASSERT_NE(rt, nullptr);
+    mask->setPosition(m.width / 2, m.height / 2);
+    mask->setBlendFunc(BlendFunc{BlendFactor::One, BlendFactor::Zero});
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(mask);
+    rt->end();
+    engine::Texture* t = rt->getTexture();
+    ASSERT_EQ(t->getPixelsWide(), n);
+    ASSERT_EQ(t->getPixelsHigh(), n);
+    int mismatched = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (std::abs(t->getPixel(x, y).a - t->getPixel(n - 1 - x, n - 1 - y).a) > 8) ++mismatched;
+    EXPECT_EQ(mismatched, 0);
+    EXPECT_EQ(t->getPixel(n / 2, 0).a, 255);  // the disc reaches every edge
+    EXPECT_EQ(t->getPixel(0, n / 2).a, 255);
+    EXPECT_EQ(t->getPixel(n - 1, n / 2).a, 255);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/base/Director.h"
@@ -130,10 +131,38 @@ TEST_F(RendererTest, CaptureWritesADecodableRgbJpegOfTheNodesSize) {
     ASSERT_TRUE(engine::captureNodeToJPEG(card, path));
     PixelImage img = PixelImage::load(path);
     ASSERT_FALSE(img.empty());
-    EXPECT_EQ(img.width(), 300);
-    EXPECT_EQ(img.height(), 200);
-    EXPECT_TRUE(testsupport::near(img.at(250, 100), Color4B(255, 0, 0, 255), 12));
-    EXPECT_TRUE(testsupport::near(img.at(40, 100), Color4B(0, 0, 255, 255), 12));
+    // Points times the content scale, like any image of the game.
+    EXPECT_EQ(img.width(), std::lround(300 * testsupport::kContentScale));
+    EXPECT_EQ(img.height(), std::lround(200 * testsupport::kContentScale));
+    EXPECT_TRUE(
+        testsupport::near(img.at(img.width() * 5 / 6, img.height() / 2), Color4B(255, 0, 0, 255), 12));
+    EXPECT_TRUE(testsupport::near(img.at(img.width() / 7, img.height() / 2), Color4B(0, 0, 255, 255), 12));
+}
+
+// The share picture must not depend on the window it was made in.
+TEST_F(RendererTest, CaptureSizeFollowsTheScaleWhateverTheFrame) {
+    auto* card = engine::LayerColor::create(Color4B(255, 0, 0, 255), 301, 199);
+    scene->addChild(card);
+    struct Case {
+        Size frame;
+        float scale;
+    };
+    const Case cases[] = {
+        {Size(768, 1664), 1.0f},  {Size(1080, 2340), 1.0f}, {Size(384, 832), 1.0f},
+        {Size(1080, 2340), 0.5f}, {Size(768, 1664), 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame.width) + " scale " + std::to_string(c.scale));
+        engine::Director::getInstance()->setFrameSize(c.frame.width, c.frame.height);
+        const std::string jpeg = res.root() + "capture.jpg", png = res.root() + "capture.png";
+        ASSERT_TRUE(engine::captureNodeToJPEG(card, jpeg, 90, c.scale));
+        ASSERT_TRUE(engine::captureNodeToPNG(card, png, c.scale));
+        for (const std::string& path : {jpeg, png}) {
+            PixelImage img = PixelImage::load(path);
+            EXPECT_EQ(img.width(), std::lround(301 * c.scale * testsupport::kContentScale)) << path;
+            EXPECT_EQ(img.height(), std::lround(199 * c.scale * testsupport::kContentScale)) << path;
+        }
+    }
 }
 
 TEST_F(RendererTest, SnapshotWritesAPngOfTheFrame) {

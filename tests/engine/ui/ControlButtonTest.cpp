@@ -143,6 +143,77 @@ TEST_F(ControlButtonTest, WithoutBackgroundUsesItsPreferredSizeAndTitle) {
     EXPECT_EQ(downs, 1);
 }
 
+// A button that opens a screen on touch-down must not come back pressed.
+TEST_F(ControlButtonTest, LeavingTheSceneDuringATouchCancelsIt) {
+    enum class Leave { Push, Replace, RemoveButton };
+    struct Case {
+        const char* name;
+        Leave leave;
+    };
+    const Case cases[] = {
+        {"pushed over", Leave::Push},
+        {"replaced", Leave::Replace},
+        {"button removed without cleanup", Leave::RemoveButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene = engine::Scene::create();
+        testsupport::show(scene);
+        ControlButton* b = makeButton(200, 300);
+        b->retain();
+        Scale9Sprite* pressed = Scale9Sprite::create("cell_red.png");
+        b->setBackgroundSpriteForState(pressed, ControlState::HIGHLIGHTED);
+        Scale9Sprite* normal = b->getBackgroundSpriteForState(ControlState::NORMAL);
+        int cancels = 0, ups = 0;
+        b->addTargetWithActionForControlEvents([&](Ref*, ControlEvent) { ++cancels; },
+                                               ControlEvent::TOUCH_CANCEL);
+        b->addTargetWithActionForControlEvents(
+            [&](Ref*, ControlEvent) { ++ups; },
+            ControlEvent::TOUCH_UP_INSIDE | ControlEvent::TOUCH_UP_OUTSIDE);
+        b->addTargetWithActionForControlEvents(
+            [&, b](Ref*, ControlEvent) {
+                if (c.leave == Leave::Push)
+                    engine::Director::getInstance()->pushScene(engine::Scene::create());
+                if (c.leave == Leave::Replace)
+                    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+                if (c.leave == Leave::RemoveButton) b->removeFromParentAndCleanup(false);
+            },
+            ControlEvent::TOUCH_DOWN);
+        scene->addChild(b);
+        testsupport::frame();
+        downs = 0;
+
+        testsupport::touchDown(200, 300);  // the switch happens at the end of this frame
+        EXPECT_EQ(downs, 1);
+        EXPECT_FALSE(b->isHighlighted());
+        EXPECT_EQ(b->getBackgroundSprite(), normal);
+        EXPECT_TRUE(normal->isVisible());
+        EXPECT_FALSE(pressed->isVisible());
+        EXPECT_EQ(cancels, 1);
+        testsupport::touchUp(200, 300);
+        EXPECT_EQ(ups, 0);
+        EXPECT_EQ(cancels, 1);
+
+        // Back on its scene, the button is not stuck tracking the old touch.
+        if (c.leave == Leave::Push) engine::Director::getInstance()->popScene();
+        if (c.leave == Leave::Replace) testsupport::show(scene = engine::Scene::create());
+        if (c.leave != Leave::Push) scene->addChild(b);
+        testsupport::frame();
+        EXPECT_FALSE(b->isHighlighted());
+        b->removeAllHandlers();
+        int again = 0;
+        b->addTargetWithActionForControlEvents([&](Ref*, ControlEvent) { ++again; },
+                                               ControlEvent::TOUCH_DOWN);
+        testsupport::touchDown(200, 300);
+        EXPECT_EQ(again, 1);
+        EXPECT_TRUE(b->isHighlighted());
+        testsupport::touchUp(200, 300);
+        EXPECT_FALSE(b->isHighlighted());
+        b->removeFromParent();
+        b->release();
+    }
+}
+
 TEST_F(ControlButtonTest, InsideAScrollViewOnlyTheVisiblePartHitTests) {
     // A view 300 x 200 at (100, 100); the button straddles its top edge.
     auto* view = engine::ScrollView::create(Size(300, 200));

@@ -1,7 +1,13 @@
+#include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/FontCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Label.h"
 #include "support/EngineHarness.h"
 
@@ -86,6 +92,76 @@ TEST_F(LabelTest, HeightFollowsTheLinesOrFillsTheBox) {
 
     free->setString("");
     EXPECT_EQ(free->getStringNumLines(), 0);
+}
+
+// Hinted lines at the output's pixel size come out wider than the text
+// measured in points; none of their ink may be cut off at the raster's edge.
+TEST_F(LabelTest, NoInkTouchesTheRasterEdgeAtAnyDensity) {
+    struct Case {
+        const char* text;
+        float size;
+        float width;  // 0: one line per paragraph
+        engine::TextHAlignment align;
+    };
+    const Case cases[] = {
+        {"金币 12345", 28, 0, engine::TextHAlignment::LEFT},
+        {"看图猜成语 第12关", 34, 0, engine::TextHAlignment::CENTER},
+        {"我的邀请码：ABC123", 26, 0, engine::TextHAlignment::LEFT},
+        {"一起玩智趣方舟吧\n老少皆宜的益智应用", 22, 0, engine::TextHAlignment::LEFT},
+        {"一起玩智趣方舟吧还有很多金币送给你哦", 22, 160, engine::TextHAlignment::CENTER},
+        {"提现 0.3元 Withdraw", 40, 0, engine::TextHAlignment::RIGHT},
+    };
+    for (float scale : {0.7f, 1.41f}) {
+        auto renderer = engine::Renderer::createOffscreen(static_cast<int>(std::lround(1000 * scale)),
+                                                          static_cast<int>(std::lround(1000 * scale)));
+        ASSERT_TRUE(renderer);
+        renderer->setViewSize(Size(1000, 1000));
+        ASSERT_FLOAT_EQ(renderer->getTextScale(), scale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(scale));
+            Label* label = Label::createWithTTF(c.text, kFont, c.size, Size(c.width, 0), c.align);
+            label->setPosition(500, 500);
+            renderer->renderNode(label, engine::AffineTransform::IDENTITY);
+            engine::Texture* raster = label->getRaster();
+            ASSERT_NE(raster, nullptr);
+            const int w = raster->getPixelsWide(), h = raster->getPixelsHigh();
+            int edgeInk = 0;
+            for (int x = 0; x < w; ++x)
+                edgeInk += (raster->getPixel(x, 0).a > 0) + (raster->getPixel(x, h - 1).a > 0);
+            for (int y = 0; y < h; ++y)
+                edgeInk += (raster->getPixel(0, y).a > 0) + (raster->getPixel(w - 1, y).a > 0);
+            EXPECT_EQ(edgeInk, 0);
+
+            // The lines stay where their alignment puts them.
+            renderer->clear(engine::Color4B(0, 0, 0, 255));
+            renderer->renderNode(label, engine::AffineTransform::IDENTITY);
+            SDL_Surface* out = renderer->getTargetSurface();
+            int x0 = out->w, x1 = -1, y0 = out->h, y1 = -1;
+            for (int y = 0; y < out->h; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(out->pixels) +
+                                                                    static_cast<size_t>(y) * out->pitch);
+                for (int x = 0; x < out->w; ++x)
+                    if ((row[x] & 0xffffffu) != 0) {
+                        x0 = std::min(x0, x);
+                        x1 = std::max(x1, x);
+                        y0 = std::min(y0, y);
+                        y1 = std::max(y1, y);
+                    }
+            }
+            const engine::Rect box = label->getBoundingBox();
+            const float left = box.getMinX() * scale, right = box.getMaxX() * scale;
+            const float top = (1000 - box.getMaxY()) * scale, bottom = (1000 - box.getMinY()) * scale;
+            ASSERT_GE(x1, x0);
+            if (c.align == engine::TextHAlignment::LEFT)
+                EXPECT_NEAR(x0, left, 1.5);
+            else if (c.align == engine::TextHAlignment::RIGHT)
+                EXPECT_NEAR(x1 + 1, right, 1.5);
+            else
+                EXPECT_NEAR((x0 + x1 + 1) / 2.0, (left + right) / 2, 1.5);
+            EXPECT_GE(y0, top - 1);
+            EXPECT_LE(y1, bottom + 1);
+        }
+    }
 }
 
 TEST_F(LabelTest, SystemFontSizeIsAPositiveConstant) {

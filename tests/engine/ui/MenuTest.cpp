@@ -76,6 +76,13 @@ TEST_F(MenuTest, ReleaseOutsideOrTapsOnHiddenOrDisabledItemsDoNothing) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(MenuTest, MissingImageGivesAnEmptyItemNotNull) {
+    MenuItemImage* empty = MenuItemImage::create("gone.png", "gone_on.png", [](Ref*) {});
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getNormalImage(), nullptr);
+    EXPECT_EQ(empty->getContentSize(), engine::Size::ZERO);
+}
+
 TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
     item->setCallback([this](Ref*) {
         ++fired;

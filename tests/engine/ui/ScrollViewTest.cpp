@@ -34,6 +34,10 @@ TEST_F(ScrollViewTest, WithoutBounceTheOffsetIsClampedToTheContent) {
         {"past the bottom", Size(400, 1000), Vec2(0, 50), Vec2(0, 0)},
         {"in range", Size(400, 1000), Vec2(0, -123), Vec2(0, -123)},
         {"short content sits at the top", Size(400, 100), Vec2(0, -100), Vec2(0, 200)},
+        {"short content asked for zero", Size(400, 100), Vec2(0, 0), Vec2(0, 200)},
+        {"no content at all", Size(400, 0), Vec2(0, 0), Vec2(0, 0)},
+        {"no content asked for its top", Size(400, 0), Vec2(0, -0.0f), Vec2(0, 0)},
+        {"no content asked past the view", Size(400, 0), Vec2(0, 500), Vec2(0, 0)},
         {"sideways", Size(400, 1000), Vec2(30, -10), Vec2(0, -10)},
     };
     for (const Case& c : cases) {
@@ -106,6 +110,19 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainer) {
     v->addChild(child, 1, 7);
     EXPECT_EQ(child->getParent(), v->getContainer());
     EXPECT_EQ(v->getContainer()->getChildByTag(7), child);
+
+    // Also when the view is reached as a plain node, with any of the overloads.
+    engine::Node* asNode = v;
+    auto* a = engine::Node::create();
+    auto* b = engine::Node::create();
+    auto* c = engine::Node::create();
+    asNode->addChild(a);
+    asNode->addChild(b, 2);
+    asNode->addChild(c, 3, 9);
+    for (engine::Node* n : {a, b, c}) EXPECT_EQ(n->getParent(), v->getContainer());
+    EXPECT_EQ(b->getLocalZOrder(), 2);
+    EXPECT_EQ(v->getContainer()->getChildByTag(9), c);
+    EXPECT_EQ(v->getChildrenCount(), 1u);  // the container alone
 }
 
 }  // namespace

@@ -102,6 +102,31 @@ TEST_F(TableViewTest, ReloadAsksAgainAndShortListsShowFromTheTop) {
     rows.count = 0;
     table->reloadData();
     EXPECT_TRUE(table->getCellsInUse().empty());
+    EXPECT_EQ(table->getContentOffset(), Vec2(0, 0));
+}
+
+// A table reached as a plain scroll view still has one delegate for both roles.
+TEST_F(TableViewTest, DelegateSetThroughTheScrollViewBaseStillHearsTaps) {
+    Rows other;
+    engine::ScrollView* asScrollView = table;
+    asScrollView->setDelegate(&other);
+    EXPECT_EQ(table->getDelegate(), &other);
+    table->reloadData();
+    testsupport::tap(300, 450);
+    EXPECT_EQ(other.touched, (std::vector<int>{0}));
+    EXPECT_TRUE(rows.touched.empty());
+
+    // A plain scroll delegate replaces the table delegate: no taps go to the old one.
+    struct ScrollOnly : engine::ScrollViewDelegate {
+        int scrolled = 0;
+        void scrollViewDidScroll(engine::ScrollView*) override { ++scrolled; }
+    } scrollOnly;
+    asScrollView->setDelegate(&scrollOnly);
+    EXPECT_EQ(table->getDelegate(), nullptr);
+    testsupport::tap(300, 450);
+    EXPECT_EQ(other.touched.size(), 1u);
+    table->setContentOffset(Vec2(0, -1500));
+    EXPECT_EQ(scrollOnly.scrolled, 1);
 }
 
 TEST_F(TableViewTest, TapOnACellTellsTheDelegate) {

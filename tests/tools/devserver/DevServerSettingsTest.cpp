@@ -63,18 +63,23 @@ TEST(DevServerSettingsTest, RefusesBadArguments) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
+        std::string error;
     };
     const Case cases[] = {
-        {"unknown option", {"--verbose", "1"}},           {"port out of range", {"--api-port", "70000"}},
-        {"port not a number", {"--pages-port", "x"}},     {"missing value", {"--db"}},
-        {"certificate without key", {"--cert", "a.pem"}}, {"clock not a number", {"--fixed-time", "soon"}},
+        {"unknown option", {"--verbose", "1"}, "unknown option --verbose"},
+        {"unknown option last", {"--db", "x.db", "--bogus"}, "unknown option --bogus"},
+        {"port out of range", {"--api-port", "70000"}, "bad value for --api-port"},
+        {"port not a number", {"--pages-port", "x"}, "bad value for --pages-port"},
+        {"missing value", {"--db"}, "missing value after --db"},
+        {"certificate without key", {"--cert", "a.pem"}, "--cert and --key go together"},
+        {"clock not a number", {"--fixed-time", "soon"}, "bad value for --fixed-time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DevServerSettings s;
         std::string error;
         EXPECT_FALSE(parseArgs(c.args, s, error));
-        EXPECT_NE(error, "");
+        EXPECT_EQ(error, c.error);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -91,13 +92,20 @@ bool DevServer::openState(std::string& error) {
 }
 
 bool DevServer::bindListener(httplib::Server& server, const char* name, int port, std::string& error) {
+    // Address reuse only, not port sharing: a restart may take a port still in
+    // TIME_WAIT, but a port another process listens on is refused.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     int bound = -1;
     if (port == 0)
         bound = server.bind_to_any_port(kHost);
     else if (server.bind_to_port(kHost, port))
         bound = port;
     if (bound <= 0) {
-        error = std::string("cannot listen for ") + name + " on " + kHost + ":" + std::to_string(port);
+        error = std::string("cannot listen for ") + name + " on " + kHost + ":" + std::to_string(port) +
+                (port != 0 ? " (is another server using it?)" : "");
         return false;
     }
     listeners_.push_back({name, bound});
@@ -268,6 +276,7 @@ void DevServer::routePages() {
     };
     pagesServer_->Get("/zqfz_agreement.html", page);
     pagesServer_->Get("/zqfz_secret.html", page);
+    pagesServer_->Get("/zqfz_invite.html", page);
 }
 
 void DevServer::routeWeChat() {

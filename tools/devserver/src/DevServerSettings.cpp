@@ -41,6 +41,16 @@ void applySetting(const std::string& name, const std::string& value, DevServerSe
         out.weChatAppSecret = value;
 }
 
+bool takesValue(const std::string& arg) {
+    static const char* const kOptions[] = {"--api-port", "--pictures-port", "--pages-port", "--wx-port",
+                                           "--cert",     "--key",           "--db",         "--media",
+                                           "--basedata", "--ready-file",    "--settings",   "--sign-key",
+                                           "--wx-app-id", "--wx-app-secret", "--fixed-time"};
+    for (const char* o : kOptions)
+        if (arg == o) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string DevServerSettings::defaultDbPath() {
@@ -125,6 +135,10 @@ bool DevServerSettings::parse(int argc, char** argv, DevServerSettings& out, std
         if (arg == "--help" || arg == "-h") {
             out.help = true;
             continue;
+        }
+        if (!takesValue(arg)) {
+            error = "unknown option " + arg;
+            return false;
         }
         if (i + 1 >= argc) {
             error = "missing value after " + arg;

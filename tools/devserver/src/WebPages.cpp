@@ -41,6 +41,16 @@ bool WebPages::page(const std::string& path, std::string& html) {
             "p>\n");
         return true;
     }
+    if (path == "/zqfz_invite.html") {
+        html = document(
+            "邀请你一起玩智趣方舟",
+            "<p>你的好友邀请你一起玩智趣方舟：成语接龙、看图猜成语、趣味问答，还能赚金币（开发占位文本）。</"
+            "p>\n"
+            "<h2>如何加入</h2>\n<ol>\n<li>安装智趣方舟并用微信登录。</li>\n"
+            "<li>在钱包页面点击“填邀请码”，填入好友的邀请码，即可获得2000金币。</li>\n"
+            "<li>完成一笔提现后，邀请奖励生效（开发占位文本）。</li>\n</ol>\n");
+        return true;
+    }
     return false;
 }
 

@@ -4,7 +4,8 @@
 
 namespace devserver {
 
-// The user agreement and the privacy policy that the game opens in the browser.
+// The user agreement and the privacy policy that the game opens in the browser,
+// and the invitation page that the income screen's QR code leads to.
 // Development placeholders, and they say so.
 class WebPages {
 public:

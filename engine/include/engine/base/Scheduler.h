@@ -13,9 +13,11 @@ class Ref;
 using TimerCallback = std::function<void(float dt)>;
 
 // Timers keyed by (target, key). A target is any address: nodes use
-// themselves and are paused while they are not running; a target that is
-// never paused (for instance nullptr) gives a global timer that scene
-// changes do not touch.
+// themselves and pause their target while they are not running; a target
+// that is never paused (for instance nullptr) gives a global timer that
+// scene changes do not touch. Whether a timer minds its target's pause state
+// is the timer's own: node timers and timers set paused do, timers set
+// through the scheduler with paused=false run whatever the target's state.
 class Scheduler {
 public:
     static constexpr unsigned kRepeatForever = 0xffffffffu;
@@ -28,14 +30,15 @@ public:
     // First step one interval after scheduling (or after `delay` when it is
     // above zero, then every interval). `repeat` counts the steps after the
     // first one. When (target, key) is already scheduled, only its interval
-    // is updated. `paused` applies when the target has no timers yet;
-    // otherwise the target keeps its state. `keepAlive` is retained around
-    // each call so a callback may release its own node.
+    // is updated. A timer set `paused` or `followsTarget` pauses and resumes
+    // with its target; `paused` is the target's state when it has no such
+    // timers yet, otherwise the target keeps its state. `keepAlive` is
+    // retained around each call so a callback may release its own node.
     void schedule(TimerCallback callback, void* target, const std::string& key, float interval,
                   unsigned repeat = kRepeatForever, float delay = 0, bool paused = false,
-                  Ref* keepAlive = nullptr);
+                  Ref* keepAlive = nullptr, bool followsTarget = false);
     void scheduleOnce(TimerCallback callback, void* target, const std::string& key, float delay,
-                      bool paused = false, Ref* keepAlive = nullptr);
+                      bool paused = false, Ref* keepAlive = nullptr, bool followsTarget = false);
     void unschedule(const std::string& key, void* target);
     void unscheduleAllForTarget(void* target);
     void unscheduleAll();

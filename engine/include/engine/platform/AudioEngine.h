@@ -57,6 +57,8 @@ public:
     void resumeBackgroundMusic();
     bool isBackgroundMusicPlaying() const;
     const std::string& currentMusic() const { return musicFile_; }
+    // The full path of the music whose data is loaded; "" when none is.
+    const std::string& loadedMusicPath() const { return musicPath_; }
 
     std::vector<Event> record() const;
     std::vector<std::string> playedEffects() const;

@@ -26,6 +26,15 @@ public:
     void send(std::shared_ptr<HttpRequest> request);
     void sendImmediate(std::shared_ptr<HttpRequest> request);
 
+    // True on the thread that sends queued requests, so a transport can tell a
+    // queued request from one sent at once.
+    static bool onQueueThread();
+
+    // Requests handed over whose completion has not run yet (queued, moving
+    // bytes, or waiting in the main-thread queue). Lets a headless run wait
+    // for the backend as a phone would.
+    size_t requestsInFlight() const;
+
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 

@@ -10,8 +10,9 @@ namespace engine {
 class Renderer;
 class Texture;
 
-// An offscreen picture of w x h points (at the content scale's pixel
-// density) that nodes are drawn into, each with its own blend function:
+// An offscreen picture of w x h points (which need not be whole) and
+// round(points x content scale factor) pixels that nodes are drawn into,
+// each with its own blend function:
 //
 //     rt->beginWithClear(0, 0, 0, 0);
 //     rt->drawNode(mask);
@@ -26,9 +27,10 @@ class Texture;
 // render texture node itself shows the picture upright.
 class RenderTexture : public Node {
 public:
-    static RenderTexture* create(int width, int height);
+    // Null when a side comes to less than one pixel. Whole numbers convert as ever.
+    static RenderTexture* create(float width, float height);
     ~RenderTexture() override;
-    bool initWithSize(int width, int height);
+    bool initWithSize(float width, float height);
 
     void begin();
     void beginWithClear(float r, float g, float b, float a);

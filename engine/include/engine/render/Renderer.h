@@ -49,6 +49,8 @@ public:
 
     // Clear, visit the scene, present (windows) or flush (offscreen).
     void render(Scene* scene, const Color4B& background = Color4B::BLACK);
+    // The same with a node drawn over the scene, such as what a host shows over the game.
+    void render(Scene* scene, Node* overlay, const Color4B& background = Color4B::BLACK);
     void clear(const Color4B& color);
     // Visits the node (and its children) as if its parent's world transform were `parentTransform`.
     void renderNode(Node* node, const AffineTransform& parentTransform, uint8_t parentOpacity = 255);

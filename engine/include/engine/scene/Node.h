@@ -30,10 +30,12 @@ public:
 
     virtual bool init() { return true; }
 
-    // --- tree
+    // --- tree. The shorter forms keep the child's z-order and tag and go
+    // through the full one, which subclasses that hold their children
+    // elsewhere (scroll views) override.
     void addChild(Node* child);
     void addChild(Node* child, int localZOrder);
-    void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, int tag);
     Node* getChildByTag(int tag) const;
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChild(Node* child, bool cleanup = true);

@@ -35,7 +35,9 @@ enum class ControlState { NORMAL, HIGHLIGHTED, DISABLED, SELECTED };
 // Base of controls: enabled, highlighted and selected states and touch
 // handling that reports ControlEvents. A hidden or disabled control takes no
 // touches; one inside a scroll view only where the view shows it. Anchored
-// at its centre. Touches it takes are swallowed.
+// at its centre. Touches it takes are swallowed. Leaving the running scene
+// (covered, replaced or removed) during a touch cancels it: the highlight
+// goes and handlers of TOUCH_CANCEL are told.
 class Control : public Layer {
 public:
     using Handler = std::function<void(Ref* sender, ControlEvent event)>;
@@ -71,6 +73,7 @@ protected:
     virtual bool onTouchBegan(Touch* touch);
     virtual void onTouchMoved(Touch* touch);
     virtual void onTouchEnded(Touch* touch);
+    // Touch is null when the control leaves the scene during a touch.
     virtual void onTouchCancelled(Touch* touch);
 
 private:

@@ -74,6 +74,9 @@ public:
     float getAscent() const { return ascent_; }
     // Width of a text in this label's font and size.
     float measureWidth(const std::string& text) const;
+    // The picture rasterised by the last draw: the ink and one clear pixel
+    // round it (null before the first draw or without ink).
+    Texture* getRaster() const { return texture_; }
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform, uint8_t displayedOpacity) override;
 
@@ -109,6 +112,9 @@ private:
 
     Texture* texture_ = nullptr;
     float rasterScale_ = 0;
+    // Pixels from the text block's top-left corner to the raster's (zero or less).
+    int rasterLeft_ = 0;
+    int rasterTop_ = 0;
     Color3B rasterColor_;
     bool rasterDirty_ = true;
 };

@@ -11,9 +11,11 @@ class Touch;
 // A window of `viewSize` onto a container node that is moved by dragging.
 // The content offset is the container's position; without bounce it stays
 // within [view - content, 0] on each axis (content smaller than the view
-// sits at the view's top). Children outside the view are clipped when
-// drawing, and controls inside only take touches in the visible part.
-// addChild() on a scroll view adds to its container. Anchored lower-left.
+// sits at the view's top; an axis without content stays at 0). Children
+// outside the view are clipped when drawing, and controls inside only take
+// touches in the visible part.
+// addChild() on a scroll view adds to its container, also when the view is
+// reached as a plain Node. Anchored lower-left.
 class ScrollView : public Layer {
 public:
     enum class Direction { HORIZONTAL, VERTICAL, BOTH };
@@ -34,6 +36,7 @@ public:
 
     void setContentOffset(const Vec2& offset, bool animated = false);
     Vec2 getContentOffset() const;
+    // view - content on each axis; 0 where the content has no extent.
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const { return Vec2::ZERO; }
 
@@ -43,14 +46,13 @@ public:
     Direction getDirection() const { return direction_; }
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
+    virtual void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
     ScrollViewDelegate* getDelegate() const { return delegate_; }
     bool isDragging() const { return dragging_; }
 
     // Into the container.
-    void addChild(Node* child);
-    void addChild(Node* child, int localZOrder);
-    void addChild(Node* child, int localZOrder, int tag);
+    using Node::addChild;
+    void addChild(Node* child, int localZOrder, int tag) override;
 
     // The view rectangle, in world space, contains the point.
     bool isWorldPointInView(const Vec2& world) const;

@@ -26,6 +26,9 @@ public:
     TableViewDataSource* getDataSource() const { return dataSource_; }
     // Also the scroll delegate.
     void setDelegate(TableViewDelegate* delegate);
+    // Through the scroll view: a table delegate takes both roles; any other
+    // delegate only hears scrolling and the table has no table delegate.
+    void setDelegate(ScrollViewDelegate* delegate) override;
     TableViewDelegate* getDelegate() const { return tableDelegate_; }
     void setVerticalFillOrder(VerticalFillOrder order);
     VerticalFillOrder getVerticalFillOrder() const { return fillOrder_; }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/ConfigRecords.h"
+#include "data/ContentRecords.h"
+
+// The brain quiz's state: the category the hub handed over, the level of it
+// being played, the question and its candidates, and the quiz's remote
+// rules. Draws nothing.
+class QozCaiPlayManager {
+public:
+    static QozCaiPlayManager* getInstance();
+    virtual ~QozCaiPlayManager() = default;
+
+    virtual int getCurrLevelNum() const { return currLevelNum; }
+    virtual void setCurrLevelNum(int level) { currLevelNum = level; }
+    virtual int getMaxLevelNum() const { return maxLevelNum; }
+    virtual void setMaxLevelNum(int level) { maxLevelNum = level; }
+    virtual SubjectCateInfo getSubjectCateInfo() const { return subjectCateInfo; }
+    virtual void setSubjectCateInfo(SubjectCateInfo info) { subjectCateInfo = std::move(info); }
+    virtual SubjectInfo getCurrLevelInfo() const { return currLevelInfo; }
+    virtual void setCurrLevelInfo(SubjectInfo info) { currLevelInfo = std::move(info); }
+    virtual std::vector<std::string> getSelectBoxList() const { return selectBoxList; }
+    virtual void setSelectBoxList(std::vector<std::string> list) { selectBoxList = std::move(list); }
+    virtual AppConfigList getAppConfigList() const { return appConfigList; }
+    virtual void setAppConfigList(AppConfigList list) { appConfigList = std::move(list); }
+
+private:
+    QozCaiPlayManager() = default;
+    QozCaiPlayManager(const QozCaiPlayManager&) = delete;
+    QozCaiPlayManager& operator=(const QozCaiPlayManager&) = delete;
+
+    int currLevelNum = 0;
+    int maxLevelNum = 0;
+    SubjectCateInfo subjectCateInfo;
+    SubjectInfo currLevelInfo;
+    std::vector<std::string> selectBoxList;
+    AppConfigList appConfigList;
+};

@@ -1,0 +1,665 @@
+#include "modes/CYJLPlayGridLayer.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/AppCommentUtil.h"
+#include "core/AppConfigParamUtil.h"
+#include "core/AppSoundUtil.h"
+#include "core/PubCustomStringUtil.h"
+#include "core/PubUserDefaultUtil.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Director.h"
+#include "engine/platform/Analytics.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "engine/ui/ParticleExplosion.h"
+#include "engine/ui/Sprite.h"
+#include "modes/CYJLBoxControlButton.h"
+#include "modes/ChengyuJLPlayManager.h"
+#include "modes/common/CYJLGradeLayer.h"
+#include "modes/common/ModeNavigation.h"
+#include "net/PubHttpRequestUtil.h"
+#include "rewards/InterstitialUtil.h"
+#include "ui/common/GameFont.h"
+#include "ui/common/PubGuideLayer.h"
+#include "ui/common/PubMessageBoxUtil.h"
+#include "ui/common/ServiceListeners.h"
+
+namespace {
+
+constexpr int kClick = 5;
+constexpr int kCoin = 3;
+constexpr int kWrong = 4;
+constexpr const char* kCellImage = "jlplay_box_white.png";
+const engine::Color4B kLevelColour(154, 94, 0, 255);
+
+ChengyuJLPlayManager* model() {
+    return ChengyuJLPlayManager::getInstance();
+}
+
+engine::Size cellSize() {
+    static engine::Size size;
+    if (size.width == 0)
+        if (auto* probe = engine::Sprite::create(kCellImage)) size = probe->getContentSize();
+    return size;
+}
+
+CoinBubble::Style chainBubble() {
+    return {CYJLPlayGridLayer::kBubbleTag, "jielong_coinClick", 0, [](int coins) {
+                GoldcoinEventInfo e;
+                e.goldcoin = coins;
+                e.levelid = model()->getCurrLevelNum();
+                e.leveltype = 1;
+                e.event_id = 2;
+                e.event_name = "成语接龙领取金币奖励";
+                return e;
+            }};
+}
+
+}  // namespace
+
+CYJLPlayGridLayer::CYJLPlayGridLayer()
+    : coinBubble(chainBubble()), interstitial(interstitialListener(this)) {}
+
+bool CYJLPlayGridLayer::init() {
+    if (!engine::Layer::init()) return false;
+    initParams();
+    menuCreate();
+    updateValue();
+    createBoxGridUI();
+    setCheckedBoxWithSys();
+    createBoxSelectUI();
+    if (model()->getCurrLevelNum() == 1) showGameGuide(0);
+    return true;
+}
+
+void CYJLPlayGridLayer::onExit() {
+    interstitial.release();
+    engine::Layer::onExit();
+}
+
+void CYJLPlayGridLayer::initParams() {
+    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    gridRows = 9;
+    guideCount = 0;
+    levelSolved = false;
+    const int level = model()->getCurrLevelNum();
+    coinBubble.arm(model()->isShowWithConfig("coinClick", level));
+    if (model()->isShowWithConfig("interstitial", level)) InterstitialUtil::getInstance()->initInterstitial();
+    itemList = model()->getCurrLevelItemList();
+    wordBoxList = model()->getWordBoxList();
+    wordBoxSelectList = model()->getWordBoxSelectList();
+    initItemMap();
+}
+
+void CYJLPlayGridLayer::initItemMap() {
+    cursorIndex = 0;
+    itemSolvedMap.clear();
+    for (const ChengyuLevelItemInfo& item : itemList.list) itemSolvedMap[item.seq_num] = 0;
+}
+
+void CYJLPlayGridLayer::menuCreate() {
+    const float W = visibleSize.width, H = visibleSize.height;
+    const bool cash = AppConfigParamUtil::getInstance()->isOpenCash();
+    auto* home = engine::MenuItemImage::create("public_home_btn.png", "public_home_on_btn.png",
+                                               [this](engine::Ref*) { touchToHome(); });
+    auto* bag = engine::MenuItemImage::create("jlplay_lucky_bag.png", "jlplay_lucky_bag.png",
+                                              [this](engine::Ref*) { touchToLucky(); });
+    auto* hint = engine::MenuItemImage::create("jlplay_tip_btn.png", "jlplay_tip_on_btn.png",
+                                               [this](engine::Ref*) { touchToTip(); });
+    auto* reset = engine::MenuItemImage::create("jlplay_reset_btn.png", "jlplay_reset_on_btn.png",
+                                                [this](engine::Ref*) { touchToReset(); });
+    if (home) {
+        const engine::Size s = home->getContentSize();
+        home->setPosition(0.8f * s.width, H - 0.8f * s.height);
+        home->setTag(kHomeTag);
+    }
+    if (bag) {
+        const engine::Size s = bag->getContentSize();
+        bag->setPosition(W - 0.8f * s.width, H - 0.6f * s.height);
+        bag->setTag(kLuckyBagTag);
+        bag->setVisible(cash);
+    }
+    if (hint) {
+        const engine::Size s = hint->getContentSize();
+        hint->setPosition(W - 3.2f * s.width, 0.32f * H);
+        hint->setTag(kHintTag);
+        if (auto* video = engine::Sprite::create("jlplay_video.png")) {
+            video->setPosition(s.width, 0.5f * s.height);
+            video->setVisible(cash);
+            hint->addChild(video, 1, kVideoBadgeTag);
+        }
+    }
+    if (reset) {
+        reset->setPosition(W - 1.2f * reset->getContentSize().width, 0.32f * H);
+        reset->setTag(kResetTag);
+    }
+    if (auto* menu = engine::Menu::create(home, bag, hint, reset)) {
+        menu->setPosition(0, 0);
+        addChild(menu, 0, kMenuTag);
+    }
+    if (hint) {
+        if (auto* badge = engine::Sprite::create("public_num_3.png")) {
+            const engine::Size s = hint->getContentSize();
+            badge->setPosition(hint->getPositionX() + 0.8f * s.width,
+                               hint->getPositionY() - 0.36f * s.height);
+            addChild(badge, 0, kHintBadgeTag);
+        }
+    }
+    if (home) {
+        if (auto* label = engine::Label::createWithTTF("", GAME_FONT_FILE, 40, engine::Size::ZERO,
+                                                       engine::TextHAlignment::CENTER,
+                                                       engine::TextVAlignment::CENTER)) {
+            const engine::Size s = home->getContentSize();
+            label->setBold(true);
+            label->setTextColor(kLevelColour);
+            label->setPosition(2.8f * s.width, home->getPositionY() + 0.05f * s.height);
+            addChild(label, 0, kLevelLabelTag);
+        }
+    }
+}
+
+void CYJLPlayGridLayer::updateValue() {
+    const int hints = PubUserDefaultUtil::getUserAnswerNum();
+    if (auto* badge = dynamic_cast<engine::Sprite*>(getChildByTag(kHintBadgeTag))) {
+        const bool shown = hints >= 1 && hints <= 3;
+        if (shown) badge->setTexture("public_num_" + std::to_string(hints) + ".png");
+        badge->setVisible(shown);
+    }
+    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kLevelLabelTag)))
+        label->setString("第" + std::to_string(model()->getCurrLevelNum()) + "关");
+}
+
+void CYJLPlayGridLayer::createBoxGridUI() {
+    const engine::Size cell = cellSize();
+    const int w = static_cast<int>(cell.width), h = static_cast<int>(cell.height);
+    const float W = visibleSize.width, H = visibleSize.height;
+    const int minCol = model()->getBoxMinCol(), minRow = model()->getBoxMinRow();
+    const int c = model()->getBoxMaxCol() - minCol + 1;
+    const int r = model()->getBoxMaxRow() - minRow + 1;
+    for (size_t i = 0; i < wordBoxList.list.size(); ++i) {
+        const JieLongWordBoxInfo& info = wordBoxList.list[i];
+        JieLongWordBoxPos pos;
+        pos.width = w;
+        pos.height = h;
+        pos.posX =
+            static_cast<int>(w / 2.0f + (W - (w + 2.0f) * c) / 2 + (w + 2.0f) * (info.colIndex - minCol));
+        pos.posY = static_cast<int>(0.85f * H - h / 2.0f - (h + 2.0f) * (gridRows - r) / 2 -
+                                    (h + 2.0f) * (info.rowIndex - minRow));
+        if (auto* button = CYJLBoxControlButton::create(info, pos)) {
+            button->addTargetWithActionForControlEvents(
+                [this](engine::Ref* s, engine::ControlEvent e) { boxTouchDown(s, e); },
+                engine::ControlEvent::TOUCH_DOWN);
+            addChild(button, 1, kCellTagBase + static_cast<int>(i));
+        }
+    }
+}
+
+void CYJLPlayGridLayer::createBoxSelectUI() {
+    const engine::Size cell = cellSize();
+    const int w = static_cast<int>(cell.width), h = static_cast<int>(cell.height);
+    const float H = visibleSize.height;
+    for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
+        JieLongWordBoxPos pos;
+        pos.width = w;
+        pos.height = h;
+        pos.posX = static_cast<int>(w + (w + 2.0f) * static_cast<float>(i % 8));
+        pos.posY = static_cast<int>(0.2f * H - (h + 4.0f) * static_cast<float>(i / 8));
+        if (auto* button = CYJLBoxControlButton::create(wordBoxSelectList.list[i], pos)) {
+            button->addTargetWithActionForControlEvents(
+                [this](engine::Ref* s, engine::ControlEvent e) { selectBoxTouchDown(s, e); },
+                engine::ControlEvent::TOUCH_DOWN);
+            addChild(button, 1, kCandidateTagBase + static_cast<int>(i));
+        }
+    }
+}
+
+void CYJLPlayGridLayer::removeAllBox() {
+    coinBubble.remove(this);
+    for (size_t i = 0; i < wordBoxList.list.size(); ++i) removeChildByTag(kCellTagBase + static_cast<int>(i));
+    for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i)
+        removeChildByTag(kCandidateTagBase + static_cast<int>(i));
+}
+
+CYJLBoxControlButton* CYJLPlayGridLayer::cellAt(int index) const {
+    return dynamic_cast<CYJLBoxControlButton*>(getChildByTag(kCellTagBase + index));
+}
+
+CYJLBoxControlButton* CYJLPlayGridLayer::candidateAt(int index) const {
+    return dynamic_cast<CYJLBoxControlButton*>(getChildByTag(kCandidateTagBase + index));
+}
+
+int CYJLPlayGridLayer::indexOfCell(const CYJLBoxControlButton* cell) const {
+    return cell ? cell->getTag() - kCellTagBase : -1;
+}
+
+void CYJLPlayGridLayer::setCheckedBoxWithIndex(int index) {
+    cursorIndex = index;
+    CYJLBoxControlButton* cell = cellAt(index);
+    if (!cell) return;
+    auto* cursor = dynamic_cast<engine::Sprite*>(getChildByTag(kCursorTag));
+    if (!cursor) {
+        cursor = engine::Sprite::create("jlplay_box_anim_1.png");
+        if (!cursor) return;
+        addChild(cursor, 2, kCursorTag);
+        std::vector<std::string> frames;
+        for (int n = 1; n <= 4; ++n) frames.push_back("jlplay_box_anim_" + std::to_string(n) + ".png");
+        cursor->runAction(
+            engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
+    }
+    cursor->setPosition(cell->getPosition());
+    cursor->setScale(0.95f);
+}
+
+void CYJLPlayGridLayer::setCheckedBoxWithSys() {
+    auto usable = [this](int i) {
+        CYJLBoxControlButton* cell = cellAt(i);
+        return cell && cell->isEnabled() && cell->getWordText().empty() &&
+               cell->getWordBoxInfo().boxType == 0;
+    };
+    const int n = static_cast<int>(wordBoxList.list.size());
+    int found = -1;
+    for (int i = cursorIndex; i < n && found < 0; ++i)
+        if (i >= 0 && usable(i)) found = i;
+    for (int i = cursorIndex - 1; i >= 0 && found < 0; --i)
+        if (i < n && usable(i)) found = i;
+    if (found < 0) return;
+    setCheckedBoxWithIndex(found);
+    cellAt(found)->setCheckedBox(true);
+}
+
+void CYJLPlayGridLayer::touchToHome() {
+    AppSoundUtil::playSound(kClick);
+    ModeNavigation::replaceWithHub();
+}
+
+void CYJLPlayGridLayer::touchToLucky() {
+    AppSoundUtil::playSound(kClick);
+}
+
+void CYJLPlayGridLayer::touchToTip() {
+    if (levelSolved) return;
+    AppSoundUtil::playSound(kClick);
+    engine::Analytics::event("jielong_tip");
+    if (PubUserDefaultUtil::getUserAnswerNum() > 0) {
+        doAnswerTip();
+        return;
+    }
+    if (auto* popup = UseUpTipLayer::create()) {
+        popup->setDelegate(this);
+        popup->createTipUI(1);
+        addChild(popup, 3);
+    }
+}
+
+void CYJLPlayGridLayer::touchToReset() {
+    if (levelSolved) return;
+    AppSoundUtil::playSound(kClick);
+    initItemMap();
+    removeAllBox();
+    createBoxGridUI();
+    setCheckedBoxWithSys();
+    createBoxSelectUI();
+}
+
+void CYJLPlayGridLayer::boxTouchDown(engine::Ref* sender, engine::ControlEvent) {
+    auto* cell = dynamic_cast<CYJLBoxControlButton*>(sender);
+    if (!cell || levelSolved) return;
+    AppSoundUtil::playSound(kClick);
+    const std::string shown = cell->getWordText();
+    if (!shown.empty()) {
+        cell->setWordText("", 1, false);
+        reductionSelectBox(shown);
+    }
+    const int index = indexOfCell(cell);
+    if (index != cursorIndex) {
+        if (CYJLBoxControlButton* old = cellAt(cursorIndex)) old->setCheckedBox(false);
+        setCheckedBoxWithIndex(index);
+    }
+    cell->setCheckedBox(true);
+}
+
+void CYJLPlayGridLayer::reductionSelectBox(const std::string& text) {
+    for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
+        CYJLBoxControlButton* candidate = candidateAt(static_cast<int>(i));
+        if (candidate && !candidate->isVisible() && candidate->getWordText() == text) {
+            candidate->setVisible(true);
+            return;
+        }
+    }
+}
+
+void CYJLPlayGridLayer::selectBoxTouchDown(engine::Ref* sender, engine::ControlEvent) {
+    auto* candidate = dynamic_cast<CYJLBoxControlButton*>(sender);
+    if (!candidate || levelSolved) return;
+    AppSoundUtil::playSound(kClick);
+    const std::string text = candidate->getWordText();
+    CYJLBoxControlButton* cell = cellAt(cursorIndex);
+    if (!text.empty() && cell) {
+        candidate->setVisible(false);
+        setGridBoxValueWithWordText(cell, text, candidate);
+    }
+    if (!levelSolved && model()->getCurrLevelNum() == 1 && guideCount <= 1) showGameGuide(0);
+}
+
+void CYJLPlayGridLayer::setGridBoxValueWithWordText(CYJLBoxControlButton* cell, const std::string& text,
+                                                    CYJLBoxControlButton* candidate) {
+    const std::string old = cell->getWordText();
+    if (!old.empty()) reductionSelectBox(old);
+    cell->setWordText(text, 1, true);
+    const int result = checkBoxStatus();
+    if (result == 3) {
+        levelSolved = true;
+        scheduleOnce([this](float) { showSuccessLayer(); }, kPassDelay, "showSuccessLayer");
+        return;
+    }
+    if (result == 2) return;
+    setCheckedBoxWithSys();
+    if (result == 1 && candidate) coinBubble.createReceiveCoinUI(this, candidate->getPosition());
+}
+
+void CYJLPlayGridLayer::showSuccessLayer() {
+    if (getChildByTag(kSuccessLayerTag)) return;
+    if (auto* layer = CYJLSuccessLayer::create()) {
+        layer->setDelegate(this);
+        addChild(layer, 3, kSuccessLayerTag);
+    }
+}
+
+CYJLBoxControlButtonList CYJLPlayGridLayer::getBoxButtonList(const ChengyuLevelItemInfo& item) {
+    CYJLBoxControlButtonList result;
+    const std::vector<std::string> pieces = PubCustomStringUtil::splitStr(item.name_split, "|");
+    if (pieces.size() != 4) {
+        result.checkStatus = pieces.empty() ? 1 : 2;
+        return result;
+    }
+    bool empty = false;
+    int right = 0;
+    for (int i = 0; i < 4; ++i) {
+        JieLongWordBoxInfo want;
+        want.wordText = pieces[i];
+        ChengyuJLPlayManager::cellOf(item, i, want.rowIndex, want.colIndex);
+        for (size_t k = 0; k < wordBoxList.list.size(); ++k) {
+            CYJLBoxControlButton* cell = cellAt(static_cast<int>(k));
+            if (!cell || !cell->getWordBoxInfo().sameCell(want)) continue;
+            const std::string shown = cell->getWordText();
+            if (shown.empty()) {
+                empty = true;
+                break;
+            }
+            result.buttons.push_back(cell);
+            if (shown != want.wordText) {
+                if (result.firstErrorIndex == -1)
+                    result.firstErrorIndex = i;
+                else
+                    result.secondErrorIndex = i;
+            } else {
+                ++right;
+            }
+        }
+    }
+    result.checkStatus = empty ? 0 : (right == 4 ? 1 : 2);
+    return result;
+}
+
+int CYJLPlayGridLayer::checkBoxStatus() {
+    if (itemList.list.empty()) return 3;
+    size_t solved = 0;
+    bool fresh = false, wrong = false;
+    for (const ChengyuLevelItemInfo& item : itemList.list) {
+        if (itemSolvedMap[item.seq_num] == 1) {
+            ++solved;
+            continue;
+        }
+        const CYJLBoxControlButtonList found = getBoxButtonList(item);
+        if (found.buttons.size() != 4) continue;
+        if (found.checkStatus == 1) {
+            itemSolvedMap[item.seq_num] = 1;
+            setCYJLBoxControlButtonSucess(found);
+            ++solved;
+            fresh = true;
+        } else if (found.checkStatus == 2) {
+            setCYJLBoxControlButtonError(found);
+            wrong = true;
+        }
+    }
+    if (solved == itemList.list.size()) return 3;
+    if (wrong) {
+        AppSoundUtil::playSound(kWrong);
+        showGameGuide(2);
+        return 2;
+    }
+    return fresh ? 1 : 0;
+}
+
+void CYJLPlayGridLayer::setCYJLBoxControlButtonSucess(const CYJLBoxControlButtonList& list) {
+    for (size_t i = 0; i < list.buttons.size(); ++i) {
+        CYJLBoxControlButton* button = list.buttons[i];
+        button->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.2f),
+                                                   engine::ScaleTo::create(0.2f, 1.0f), nullptr));
+        button->setIsSucess(true);
+        if (i + 1 == list.buttons.size()) doLuckyCoinAnimi(button->getPosition());
+    }
+}
+
+void CYJLPlayGridLayer::setCYJLBoxControlButtonError(const CYJLBoxControlButtonList& list) {
+    std::vector<CYJLBoxControlButton*> marked;
+    for (int index : {list.firstErrorIndex, list.secondErrorIndex}) {
+        if (index < 0 || index >= static_cast<int>(list.buttons.size())) continue;
+        list.buttons[index]->setIsSucess(false);
+        marked.push_back(list.buttons[index]);
+    }
+    if (marked.empty()) return;
+    for (CYJLBoxControlButton* cell : marked)
+        if (indexOfCell(cell) == cursorIndex) return;
+    setCheckedBoxWithIndex(indexOfCell(marked.front()));
+}
+
+void CYJLPlayGridLayer::particleEmitter(const engine::Vec2& p) {
+    auto* burst = engine::ParticleExplosion::createWithTotalParticles(20);
+    auto* stars = engine::Sprite::create("public_stars.png");
+    if (!burst || !stars) return;
+    burst->setTexture(stars->getTexture());
+    burst->setStartSize(stars->getContentSize().width);
+    burst->setStartSizeVar(0);
+    burst->setEndSize(stars->getContentSize().width);
+    burst->setEndSizeVar(0);
+    burst->setLife(1.0f);
+    burst->setLifeVar(0.2f);
+    burst->setBlendAdditive(true);
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPosition(p);
+    addChild(burst, 3);
+}
+
+void CYJLPlayGridLayer::doLuckyCoinAnimi(const engine::Vec2& p) {
+    particleEmitter(p);
+    if (!AppConfigParamUtil::getInstance()->isOpenCash()) return;
+    engine::Node* bag =
+        getChildByTag(kMenuTag) ? getChildByTag(kMenuTag)->getChildByTag(kLuckyBagTag) : nullptr;
+    const float W = visibleSize.width, H = visibleSize.height;
+    const engine::Vec2 t = bag ? bag->getPosition() : engine::Vec2(0.95f * W, 0.95f * H);
+    const float d = p.distance(t);
+    const float angle = bag && std::fabs(p.x - t.x) < bag->getContentSize().width ? 90.0f : 120.0f;
+    for (int k = 0; k < 5; ++k) {
+        auto* coin = engine::Sprite::create("jlplay_lucky_coin.png");
+        if (!coin) return;
+        coin->setPosition(p);
+        coin->setVisible(false);
+        addChild(coin, 3);
+        std::vector<engine::FiniteTimeAction*> steps;
+        steps.push_back(engine::DelayTime::create(0.2f * static_cast<float>(k)));
+        steps.push_back(engine::Show::create());
+        steps.push_back(engine::CallFunc::create([]() { AppSoundUtil::playSound(kCoin); }));
+        steps.push_back(AppCommentUtil::createParabola(0.5f, p, t, 0.3f * d, angle));
+        steps.push_back(engine::Hide::create());
+        steps.push_back(engine::CallFunc::create([this]() {
+            engine::Node* menu = getChildByTag(kMenuTag);
+            if (engine::Node* shownBag = menu ? menu->getChildByTag(kLuckyBagTag) : nullptr)
+                shownBag->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.2f),
+                                                             engine::ScaleTo::create(0.1f, 1.0f), nullptr));
+        }));
+        steps.push_back(engine::RemoveSelf::create());
+        coin->runAction(engine::Sequence::create(steps));
+    }
+}
+
+void CYJLPlayGridLayer::doAnswerTip() {
+    CYJLBoxControlButton* cursorCell = cellAt(cursorIndex);
+    if (!cursorCell) return;
+    const std::string e = cursorCell->getWordBoxInfo().wordText;
+    for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
+        CYJLBoxControlButton* candidate = candidateAt(static_cast<int>(i));
+        if (!candidate || !candidate->isVisible() || candidate->getWordText() != e) continue;
+        candidate->setVisible(false);
+        PubUserDefaultUtil::addUserAnswerNum(-1);
+        setGridBoxValueWithWordText(cursorCell, e, candidate);
+        updateValue();
+        return;
+    }
+    for (size_t i = 0; i < wordBoxList.list.size(); ++i) {
+        CYJLBoxControlButton* cell = cellAt(static_cast<int>(i));
+        if (!cell || !cell->isEnabled() || cell->getWordText() != e || cell->getWordBoxInfo().wordText == e)
+            continue;
+        cell->setWordText("", 1, true);
+        PubUserDefaultUtil::addUserAnswerNum(-1);
+        setGridBoxValueWithWordText(cursorCell, e, nullptr);
+        updateValue();
+        return;
+    }
+}
+
+void CYJLPlayGridLayer::useUpTipLayerGainTipSuccess(int) {
+    // The hints are the player's as soon as they are paid for; only the badge waits for the flight.
+    PubUserDefaultUtil::addUserAnswerNum(3);
+    engine::Node* badge = getChildByTag(kHintBadgeTag);
+    if (!badge) {
+        updateValue();
+        return;
+    }
+    auto* flying = engine::Sprite::create("public_num_3.png");
+    if (!flying) {
+        updateValue();
+        return;
+    }
+    flying->setPosition(0.5f * visibleSize.width, 0.7f * visibleSize.height);
+    flying->setScale(2.0f);
+    addChild(flying, 3, kRefillTag);
+    flying->runAction(engine::Sequence::create(
+        engine::MoveTo::create(1.0f, badge->getPosition()), engine::DelayTime::create(0.3f),
+        engine::CallFunc::create([this]() { updateValue(); }), engine::RemoveSelf::create(), nullptr));
+}
+
+void CYJLPlayGridLayer::addGuide(const engine::Rect& hole) {
+    auto* guide = PubGuideLayer::create();
+    if (!guide) return;
+    guide->setTag(kGuideTag);
+    guide->drawRect(hole);
+    addChild(guide, 3, kGuideTag);
+}
+
+void CYJLPlayGridLayer::showGameGuide(int step) {
+    if (step == 0) {
+        // One overlay at a time: the wrong-answer tutorial may have just opened.
+        CYJLBoxControlButton* cursorCell = cellAt(cursorIndex);
+        if (!cursorCell || getChildByTag(kGuideTag)) return;
+        const std::string e = cursorCell->getWordBoxInfo().wordText;
+        for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
+            CYJLBoxControlButton* candidate = candidateAt(static_cast<int>(i));
+            if (!candidate || !candidate->isVisible() || candidate->getWordText() != e) continue;
+            ++guideCount;
+            addGuide(candidate->getBoundingBox());
+            return;
+        }
+    } else if (step == 2) {
+        if (PubUserDefaultUtil::isHavaShowGuiderTip(2)) return;
+        PubUserDefaultUtil::setIsHavaShowGuiderTip(2, true);
+        if (CYJLBoxControlButton* cursorCell = cellAt(cursorIndex)) addGuide(cursorCell->getBoundingBox());
+    }
+}
+
+void CYJLPlayGridLayer::rebuildBoard() {
+    initParams();
+    createBoxGridUI();
+    setCheckedBoxWithSys();
+    createBoxSelectUI();
+    updateValue();
+}
+
+void CYJLPlayGridLayer::jlsuccessLayerNextLevel() {
+    const int level = model()->getCurrLevelNum();
+    if (model()->isShowWithConfig("interstitial", level)) {
+        interstitial.claim();
+        InterstitialUtil::getInstance()->showInterstitial();
+    }
+    if (level >= model()->getMaxLevelNum()) {
+        toGameAllPass();
+        return;
+    }
+    const GradeInfo before = model()->getGradeInfo();
+    removeAllBox();
+    model()->initNextLevelData();
+    rebuildBoard();
+    if (model()->getCurrLevelNum() == before.endnum + 1) {
+        model()->setJLGradeInfo();
+        toGameGrade(model()->getGradeInfo());
+    }
+}
+
+void CYJLPlayGridLayer::cyjlgradeLayerPlayagain() {
+    const int max = model()->getMaxLevelNum();
+    PubHttpRequestUtil::getInstance()->saveUserAllPass(1, max);
+    PubUserDefaultUtil::setUserJLIsAllpass(1);
+    PubUserDefaultUtil::setUserJLLevelIDMax(max);
+    removeAllBox();
+    PubUserDefaultUtil::setUserJLLevelID(1);
+    model()->initCurrLevelData(1);
+    model()->setJLGradeInfo();
+    rebuildBoard();
+}
+
+void CYJLPlayGridLayer::cyjlgradeLayerContine() {
+    if (PubUserDefaultUtil::getUserJLIsAllpass() != 0) return;
+    const GradeInfo grade = model()->getGradeInfo();
+    AppConfigParamUtil* config = AppConfigParamUtil::getInstance();
+    if (grade.gold_coin < 1 || !config->isOpenCash() || !config->isShowRewardVideo()) return;
+    auto* popup = new (std::nothrow) CYJLGradeAwardLayer();
+    if (!popup || !popup->init()) {
+        delete popup;
+        return;
+    }
+    popup->autorelease();
+    popup->setDelegate(this);
+    popup->setGadeInfo(grade);
+    popup->createInfoUI();
+    addChild(popup, 3);
+}
+
+void CYJLPlayGridLayer::cyjlgradeAwardLayerGainSuccess(int gold) {
+    PubMessageBoxUtil::getInstance()->createMessageBox(this, "",
+                                                       "您已获得" + std::to_string(gold) + "金币奖励");
+}
+
+void CYJLPlayGridLayer::toGameAllPass() {
+    openGradeLayer(true, GradeInfo());
+}
+
+void CYJLPlayGridLayer::toGameGrade(GradeInfo grade) {
+    openGradeLayer(false, std::move(grade));
+}
+
+void CYJLPlayGridLayer::openGradeLayer(bool allPass, GradeInfo grade) {
+    auto* popup = new (std::nothrow) CYJLGradeLayer();
+    if (!popup || !popup->init()) {
+        delete popup;
+        return;
+    }
+    popup->autorelease();
+    popup->setDelegate(this);
+    popup->setIsAllPass(allPass);
+    if (!allPass) popup->setGadeInfo(std::move(grade));
+    popup->createInfoUI();
+    addChild(popup, 3);
+}

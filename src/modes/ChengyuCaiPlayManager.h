@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/ConfigRecords.h"
+#include "data/ContentRecords.h"
+
+// The picture-idiom mode's state: the level played, its record and
+// candidates, and the mode's remote rules. Draws nothing.
+class ChengyuCaiPlayManager {
+public:
+    static ChengyuCaiPlayManager* getInstance();
+    virtual ~ChengyuCaiPlayManager() = default;
+
+    virtual int getCurrLevelNum() const { return currLevelNum; }
+    virtual void setCurrLevelNum(int level) { currLevelNum = level; }
+    virtual int getMaxLevelNum() const { return maxLevelNum; }
+    virtual void setMaxLevelNum(int level) { maxLevelNum = level; }
+    virtual ChengyucaiLevelInfo getCurrLevelInfo() const { return currLevelInfo; }
+    virtual void setCurrLevelInfo(ChengyucaiLevelInfo info) { currLevelInfo = std::move(info); }
+    virtual std::vector<std::string> getSelectBoxList() const { return selectBoxList; }
+    virtual void setSelectBoxList(std::vector<std::string> list) { selectBoxList = std::move(list); }
+    virtual AppConfigList getAppConfigList() const { return appConfigList; }
+    virtual void setAppConfigList(AppConfigList list) { appConfigList = std::move(list); }
+
+private:
+    ChengyuCaiPlayManager() = default;
+    ChengyuCaiPlayManager(const ChengyuCaiPlayManager&) = delete;
+    ChengyuCaiPlayManager& operator=(const ChengyuCaiPlayManager&) = delete;
+
+    int currLevelNum = 0;
+    int maxLevelNum = 0;
+    ChengyucaiLevelInfo currLevelInfo;
+    std::vector<std::string> selectBoxList;
+    AppConfigList appConfigList;
+};

@@ -1,0 +1,32 @@
+#include "ui/common/ServiceListeners.h"
+
+#include "core/PubWXLoginAdapter.h"
+#include "net/PubHttpRequestUtil.h"
+#include "rewards/InterstitialUtil.h"
+#include "rewards/RewardVideoUtil.h"
+
+ListenerSlot<PubHttpRequestUtilDelegate> backendAnswerListener(PubHttpRequestUtilDelegate* owner) {
+    return {[] { return PubHttpRequestUtil::getInstance()->getDelegate(); },
+            [](PubHttpRequestUtilDelegate* l) { PubHttpRequestUtil::getInstance()->setDelegate(l); }, owner};
+}
+
+ListenerSlot<PubHttpRequestUtilDelegate> backendFileListener(PubHttpRequestUtilDelegate* owner) {
+    return {[] { return PubHttpRequestUtil::getInstance()->getFileLoadDelegate(); },
+            [](PubHttpRequestUtilDelegate* l) { PubHttpRequestUtil::getInstance()->setFileLoadDelegate(l); },
+            owner};
+}
+
+ListenerSlot<PubWXLoginAdapterDelegate> weiXinLoginListener(PubWXLoginAdapterDelegate* owner) {
+    return {[] { return PubWXLoginAdapter::getInstance()->getDelegate(); },
+            [](PubWXLoginAdapterDelegate* l) { PubWXLoginAdapter::getInstance()->setDelegate(l); }, owner};
+}
+
+ListenerSlot<RewardVideoUtilDelegate> rewardVideoListener(RewardVideoUtilDelegate* owner) {
+    return {[] { return RewardVideoUtil::getInstance()->getDelegate(); },
+            [](RewardVideoUtilDelegate* l) { RewardVideoUtil::getInstance()->setDelegate(l); }, owner};
+}
+
+ListenerSlot<InterstitialUtilDelegate> interstitialListener(InterstitialUtilDelegate* owner) {
+    return {[] { return InterstitialUtil::getInstance()->getDelegate(); },
+            [](InterstitialUtilDelegate* l) { InterstitialUtil::getInstance()->setDelegate(l); }, owner};
+}

@@ -1,0 +1,109 @@
+// The desktop host's script verbs that aim at buttons, and its share stand-in.
+#include <gtest/gtest.h>
+
+#include "InputScript.h"
+#include "ScriptTargets.h"
+#include "ShareStandIn.h"
+#include "core/HostActivityBridge.h"
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/render/Capture.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "engine/ui/Sprite.h"
+#include "support/EngineHarness.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class DesktopScriptTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        testsupport::EngineTest::SetUp();
+        auto* files = engine::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(std::string(ZQFZ_RES_DIR) + "/");
+        files->setWritablePath(dir.path());
+        scene = engine::Scene::create();
+        testsupport::show(scene);
+    }
+    void TearDown() override {
+        testsupport::EngineTest::TearDown();
+        engine::FileUtils::destroyInstance();
+    }
+    engine::ControlButton* button(engine::Node* parent, const std::string& text, int z) {
+        auto* b = engine::ControlButton::create(engine::Scale9Sprite::create("jlplay_box_white.png"));
+        b->addChild(engine::Label::createWithTTF(text, "fonts/SourceHanSansCN-Normal.ttf", 30), 1);
+        parent->addChild(b, z);
+        return b;
+    }
+    testsupport::TempDir dir;
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(DesktopScriptTest, TapTextAimsAtTheTopmostEnabledVisibleButtonShowingTheText) {
+    auto* board = engine::Layer::create();
+    scene->addChild(board);
+    engine::ControlButton* low = button(board, "心", 1);
+    engine::ControlButton* high = button(board, "心", 1);  // added later: reached first
+    engine::ControlButton* hidden = button(board, "意", 2);
+    hidden->setVisible(false);
+    engine::ControlButton* off = button(board, "当", 2);
+    off->setEnabled(false);
+    testsupport::frame();
+    EXPECT_EQ(findButtonWithText(scene, "心"), high);
+    high->setVisible(false);
+    EXPECT_EQ(findButtonWithText(scene, "心"), low);
+    EXPECT_EQ(findButtonWithText(scene, "意"), nullptr);
+    EXPECT_EQ(findButtonWithText(scene, "当"), nullptr);
+    EXPECT_EQ(findButtonWithText(scene, "心心"), nullptr);
+
+    // Menu items by their normal picture; a popup on top is reached before the board.
+    auto* item = engine::MenuItemImage::create("jlsuccess_next_btn.png", "jlsuccess_next_on_btn.png");
+    auto* menu = engine::Menu::create(item);
+    board->addChild(menu, 3);
+    testsupport::frame();
+    EXPECT_EQ(findButtonWithImage(scene, "jlsuccess_next_btn.png"), item);
+    EXPECT_EQ(findButtonWithImage(scene, "next_btn.png"), nullptr);
+    EXPECT_EQ(findButtonWithImage(scene, "jlplay_box_white.png"), low);
+}
+
+TEST_F(DesktopScriptTest, TheNewVerbsAreReadWithTheirArguments) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(
+        parseInputScript("taptext 成语接龙\ntapimage public_learned_btn.png\nsettle 2.5\n", commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].text, "成语接龙");
+    EXPECT_EQ(commands[1].text, "public_learned_btn.png");
+    EXPECT_EQ(commands[2].numbers, std::vector<float>{2.5f});
+    for (const char* bad : {"taptext\n", "tapimage   \n", "settle\n", "settle -1\n"}) {
+        commands.clear();
+        EXPECT_FALSE(parseInputScript(bad, commands, error)) << bad;
+    }
+}
+
+TEST_F(DesktopScriptTest, ShareCopiesADecodablePictureAndRefusesAnythingElse) {
+    ShareStandIn share;
+    const std::string picture = dir.path() + "share_image.jpg";
+    ASSERT_TRUE(engine::captureNodeToJPEG(engine::Sprite::create("share_app_logo.png"), picture));
+    engine::HostBridge::callVoidWithStringBool(HostActivityBridge::kClassName, "shareTo", picture, true);
+    auto* files = engine::FileUtils::getInstance();
+    EXPECT_TRUE(files->isFileExist(dir.path() + "shared/share-1-timeline.jpg"));
+    EXPECT_EQ(share.share(picture, false), dir.path() + "shared/share-2-chat.jpg");
+
+    const std::string text = dir.path() + "not_a_picture.jpg";
+    ASSERT_TRUE(files->writeBytesToFile("hello", 5, text));
+    EXPECT_EQ(share.share(text, false), "");
+    EXPECT_EQ(share.share(dir.path() + "missing.jpg", true), "");
+    EXPECT_EQ(share.share("", true), "");
+    EXPECT_FALSE(files->isFileExist(dir.path() + "shared/share-3-chat.jpg"));
+}
+
+}  // namespace
