@@ -20,8 +20,9 @@ const char* const kClass = HostActivityBridge::kClassName;
 constexpr float kFrameSeconds = 1.0f / 60;
 constexpr float kCloseSize = 72;
 
-const char* const kPreloads[] = {"requestGDTRewardVideo", "requestBudRewardVideo", "requestBudRewardVideoAudit",
-                                 "requestGDTInterstitial", "requestBudScreenVideo"};
+const char* const kPreloads[] = {"requestGDTRewardVideo", "requestBudRewardVideo",
+                                 "requestBudRewardVideoAudit", "requestGDTInterstitial",
+                                 "requestBudScreenVideo"};
 
 engine::Label* label(const std::string& text, float size, const engine::Color4B& colour) {
     auto* l = engine::Label::createWithTTF(text, GAME_FONT_FILE, size, engine::Size::ZERO,
@@ -33,11 +34,16 @@ engine::Label* label(const std::string& text, float size, const engine::Color4B&
 }  // namespace
 
 bool AdStandIn::parseOutcome(const std::string& word, Outcome& out) {
-    if (word == "completed") out = Outcome::Completed;
-    else if (word == "closed") out = Outcome::Closed;
-    else if (word == "failed") out = Outcome::Failed;
-    else if (word == "silent") out = Outcome::Silent;
-    else return false;
+    if (word == "completed")
+        out = Outcome::Completed;
+    else if (word == "closed")
+        out = Outcome::Closed;
+    else if (word == "failed")
+        out = Outcome::Failed;
+    else if (word == "silent")
+        out = Outcome::Silent;
+    else
+        return false;
     return true;
 }
 
@@ -127,10 +133,18 @@ void AdStandIn::callWithText(void (*entry)(const char*), const char* text) {
 void AdStandIn::willShow(Kind kind) {
     switch (kind) {
         case Kind::BudReward:
-        case Kind::BudRewardAudit: call(&budRewardVideoWillShow); break;
-        case Kind::GdtReward: call(&gdtRewardVideoWillShow); break;
-        case Kind::GdtInterstitial: call(&gdtInterstitialWillShow); break;
-        case Kind::BudScreenVideo: call(&budScreenVideoWillShow); break;
+        case Kind::BudRewardAudit:
+            call(&budRewardVideoWillShow);
+            break;
+        case Kind::GdtReward:
+            call(&gdtRewardVideoWillShow);
+            break;
+        case Kind::GdtInterstitial:
+            call(&gdtInterstitialWillShow);
+            break;
+        case Kind::BudScreenVideo:
+            call(&budScreenVideoWillShow);
+            break;
     }
 }
 
@@ -138,10 +152,18 @@ void AdStandIn::finished(Kind kind, bool rewarded) {
     const char* text = rewarded ? "1" : "0";
     switch (kind) {
         case Kind::BudReward:
-        case Kind::BudRewardAudit: callWithText(&budRewardVideoFinished, text); break;
-        case Kind::GdtReward: callWithText(&gdtRewardVideoFinished, text); break;
-        case Kind::GdtInterstitial: call(&gdtInterstitialFinished); break;
-        case Kind::BudScreenVideo: call(&budScreenVideoFinished); break;
+        case Kind::BudRewardAudit:
+            callWithText(&budRewardVideoFinished, text);
+            break;
+        case Kind::GdtReward:
+            callWithText(&gdtRewardVideoFinished, text);
+            break;
+        case Kind::GdtInterstitial:
+            call(&gdtInterstitialFinished);
+            break;
+        case Kind::BudScreenVideo:
+            call(&budScreenVideoFinished);
+            break;
     }
     if (isRewarded(kind)) call(&requestNextRewardVideo);
 }
@@ -203,11 +225,16 @@ bool AdStandIn::touchDown(engine::Vec2 point) {
 
 std::string AdStandIn::title(Kind kind) {
     switch (kind) {
-        case Kind::BudReward: return "Bud 激励视频";
-        case Kind::BudRewardAudit: return "Bud 激励视频（审核）";
-        case Kind::GdtReward: return "GDT 激励视频";
-        case Kind::GdtInterstitial: return "GDT 插屏广告";
-        case Kind::BudScreenVideo: return "Bud 全屏视频";
+        case Kind::BudReward:
+            return "Bud 激励视频";
+        case Kind::BudRewardAudit:
+            return "Bud 激励视频（审核）";
+        case Kind::GdtReward:
+            return "GDT 激励视频";
+        case Kind::GdtInterstitial:
+            return "GDT 插屏广告";
+        case Kind::BudScreenVideo:
+            return "Bud 全屏视频";
     }
     return "";
 }
@@ -221,7 +248,8 @@ void AdStandIn::build() {
 
     video_ = engine::LayerColor::create(engine::Color4B(16, 18, 30, 255), size.width, size.height);
     root_->addChild(video_);
-    auto* screen = engine::LayerColor::create(engine::Color4B(52, 64, 110, 255), size.width * 0.9f, size.width * 0.6f);
+    auto* screen =
+        engine::LayerColor::create(engine::Color4B(52, 64, 110, 255), size.width * 0.9f, size.width * 0.6f);
     screen->setPosition(size.width * 0.05f, size.height / 2 - size.width * 0.3f);
     video_->addChild(screen);
     videoTitle_ = label("", 48, engine::Color4B(255, 255, 255, 255));

@@ -72,7 +72,9 @@ private:
         bool started = false;
         long framesLeft = 0;
     };
-    static bool isRewarded(Kind kind) { return kind != Kind::GdtInterstitial && kind != Kind::BudScreenVideo; }
+    static bool isRewarded(Kind kind) {
+        return kind != Kind::GdtInterstitial && kind != Kind::BudScreenVideo;
+    }
     static std::string title(Kind kind);
 
     void show(Kind kind);

@@ -185,7 +185,8 @@ void DesktopHost::handleEvents(bool& quit) {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                     mouseDown_ = false;
-                    if (!touchOnAd_) touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
+                    if (!touchOnAd_)
+                        touches->touchesEnded(0, windowToDesign(window_, e.button.x, e.button.y));
                     touchOnAd_ = false;
                 }
                 break;

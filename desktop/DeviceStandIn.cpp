@@ -62,7 +62,8 @@ DeviceStandIn::DeviceStandIn() : path_(engine::FileUtils::getInstance()->getWrit
     HostBridge::registerString(kClass, "getOpenUUIDValue", [this] { return uuid_; });
     HostBridge::registerString(kClass, "getAndroidIDValue", [this] { return androidId_; });
     HostBridge::registerString(kClass, "getDeviceInfo", [this] { return deviceInfo(); });
-    HostBridge::registerVoidWithString(kClass, "setHaveAgreeSecre", [this](const std::string& v) { setAgreed(v); });
+    HostBridge::registerVoidWithString(kClass, "setHaveAgreeSecre",
+                                       [this](const std::string& v) { setAgreed(v); });
     HostBridge::registerVoidWithString(kClass, "copyToClipboard", [this](const std::string& t) { copy(t); });
 }
 

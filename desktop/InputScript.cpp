@@ -28,7 +28,8 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
             c.text = "completed";
             if (in >> word) {
                 if (word != "completed" && word != "closed" && word != "failed" && word != "silent") {
-                    error = "line " + std::to_string(number) + ": ad wants completed, closed, failed or silent";
+                    error =
+                        "line " + std::to_string(number) + ": ad wants completed, closed, failed or silent";
                     return false;
                 }
                 c.text = word;
@@ -43,7 +44,8 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
                     }
                     std::string extra;
                     if (used != rest.size() || seconds < 0 || (in >> extra)) {
-                        error = "line " + std::to_string(number) + ": ad wants an outcome and at most SECONDS (>= 0)";
+                        error = "line " + std::to_string(number) +
+                                ": ad wants an outcome and at most SECONDS (>= 0)";
                         return false;
                     }
                     c.numbers.push_back(seconds);

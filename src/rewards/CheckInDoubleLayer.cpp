@@ -53,7 +53,8 @@ void CheckInDoubleLayer::createReceiveUI(int checkInCoins, bool offer) {
     withDouble = offer;
     spriteCreate(offer);
     const float W = visibleSize.width, w = bgWidth, h = bgHeight, Y = bgCentreY;
-    const Vec2 headline = offer ? Vec2(W / 2 + 0.02f * w, Y + 0.4f * h) : Vec2(W / 2 + 0.06f * w, Y + 0.05f * h);
+    const Vec2 headline =
+        offer ? Vec2(W / 2 + 0.02f * w, Y + 0.4f * h) : Vec2(W / 2 + 0.06f * w, Y + 0.05f * h);
     popup::addText(this, "获得签到奖励" + std::to_string(coins) + "金币", 36, popup::kWhite, true, headline);
     popup::addBalanceRow(this, W, w, Y - (offer ? 0.42f : 0.38f) * h);
     if (offer) schedule([this](float dt) { changeNum(dt); }, kTicker, kTickSeconds);
@@ -71,12 +72,11 @@ void CheckInDoubleLayer::spriteCreate(bool offer) {
     popup::addSprite(this, background, Vec2(W / 2, Y));
     popup::addSprite(this, "jlreceive_coin.png", Vec2(W / 2 - 0.35f * w, Y + (offer ? 0.4f : 0.05f) * h));
     if (offer) {
-        popup::addDoubleOffer(
-            this,
-            {"signin/signin_double_bg.png", "signin/signin_double_btn.png", "signin/signin_double_on_btn.png",
-             "signin/signin_double_tip.png"},
-            W, Y, w, h, factor, kFactorTag, kDoubleButtonTag,
-            [this](engine::Ref* s, engine::ControlEvent e) { receiveTouchDown(s, e); });
+        popup::addDoubleOffer(this,
+                              {"signin/signin_double_bg.png", "signin/signin_double_btn.png",
+                               "signin/signin_double_on_btn.png", "signin/signin_double_tip.png"},
+                              W, Y, w, h, factor, kFactorTag, kDoubleButtonTag,
+                              [this](engine::Ref* s, engine::ControlEvent e) { receiveTouchDown(s, e); });
     }
     popup::addCornerClose(
         this, "public_close_btn.png", W, Y, w, h,
@@ -84,7 +84,8 @@ void CheckInDoubleLayer::spriteCreate(bool offer) {
 }
 
 void CheckInDoubleLayer::changeNum(float) {
-    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kFactorTag))) label->setString(std::to_string(factor));
+    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kFactorTag)))
+        label->setString(std::to_string(factor));
     factor = factor < 4 ? factor + 1 : 2;
 }
 
@@ -104,7 +105,8 @@ void CheckInDoubleLayer::receiveTouchDown(engine::Ref*, engine::ControlEvent) {
 void CheckInDoubleLayer::setDoubleNumRand() {
     unschedule(kTicker);
     factor = CheckInModeLayer::highFactor(static_cast<int>(AppCommentUtil::getRandNum(1, 100)));
-    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kFactorTag))) label->setString(std::to_string(factor));
+    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kFactorTag)))
+        label->setString(std::to_string(factor));
 }
 
 void CheckInDoubleLayer::showRewardVideoAd(float) {

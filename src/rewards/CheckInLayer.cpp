@@ -82,14 +82,15 @@ void CheckInLayer::dayItemCreate() {
         const char* card = current ? "signin/signin_day_red_bg.png" : "signin/signin_day_bg.png";
         const engine::Size size = popup::imageSize(card);
         const float l = size.width, t = size.height;
-        const Vec2 at = i <= 3 ? Vec2(x0 + 0.5f * l + 1.1f * l * (i - 1), y0) : Vec2(x0 + 1.1f * l * (i - 4), y0 - 1.1f * t);
+        const Vec2 at = i <= 3 ? Vec2(x0 + 0.5f * l + 1.1f * l * (i - 1), y0)
+                               : Vec2(x0 + 1.1f * l * (i - 4), y0 - 1.1f * t);
         popup::addSprite(this, card, at, 0, kDayCardTag + i);
         std::string caption = "第" + std::to_string(i) + "天";
         if (current) caption = todayTaken ? "已领取" : "待领取";
         popup::addText(this, caption, 30, kWhite, true, Vec2(at.x, at.y + 0.32f * t), kTextZ);
         popup::addSprite(this, "signin/singin_gold.png", Vec2(at.x, at.y - 0.05f * t));
-        popup::addText(this, "+" + std::to_string(getGeneralCoin(i)), 34, kBrown, true, Vec2(at.x, at.y - 0.35f * t),
-                       kTextZ);
+        popup::addText(this, "+" + std::to_string(getGeneralCoin(i)), 34, kBrown, true,
+                       Vec2(at.x, at.y - 0.35f * t), kTextZ);
         if (i < day || (current && todayTaken))
             popup::addSprite(this, "signin/signin_received.png", Vec2(at.x, at.y - 0.04f * t));
     }

@@ -41,7 +41,8 @@ std::string InterstitialUtil::getValueFromConfig(const std::string& key) const {
 }
 
 void InterstitialUtil::setMaxMod() {
-    maxMod = (getValueFromConfig(kBudSwitch) == "1" ? 1 : 0) + (getValueFromConfig(kGdtSwitch) == "1" ? 1 : 0);
+    maxMod =
+        (getValueFromConfig(kBudSwitch) == "1" ? 1 : 0) + (getValueFromConfig(kGdtSwitch) == "1" ? 1 : 0);
 }
 
 namespace {

@@ -72,12 +72,11 @@ void PubReceiveCoinLayer::spriteCreate() {
 
     popup::addSprite(this, "receive/receive_gold_bg.png", Vec2(W / 2, Y));
     popup::addSprite(this, "jlreceive_coin.png", Vec2(W / 2 - 0.35f * w, Y + 0.4f * h));
-    popup::addDoubleOffer(
-        this,
-        {"receive/receive_double_bg.png", "receive/receive_double_btn.png", "receive/receive_double_on_btn.png",
-         "receive/receive_double_tip.png"},
-        W, Y, w, h, multiplier, kMultiplierTag, kDoubleButtonTag,
-        [this](engine::Ref* s, engine::ControlEvent e) { receiveTouchDown(s, e); });
+    popup::addDoubleOffer(this,
+                          {"receive/receive_double_bg.png", "receive/receive_double_btn.png",
+                           "receive/receive_double_on_btn.png", "receive/receive_double_tip.png"},
+                          W, Y, w, h, multiplier, kMultiplierTag, kDoubleButtonTag,
+                          [this](engine::Ref* s, engine::ControlEvent e) { receiveTouchDown(s, e); });
     popup::addCornerClose(
         this, "public_close_btn.png", W, Y, w, h,
         [this](engine::Ref* s, engine::ControlEvent e) { closeTouchDown(s, e); }, kCloseButtonTag);

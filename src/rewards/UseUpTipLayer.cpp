@@ -79,8 +79,8 @@ void UseUpTipLayer::createTipUI(int tipKind) {
     const float W = visibleSize.width, h = bgHeight, Y = bgCentreY;
     const float e = spendSwitch ? 20 : 0;
     const bool filters = kind == kFilters;
-    popup::addText(this, filters ? "筛选用完了!" : "提示用完了!", 40, kBrown, true, Vec2(W / 2, Y + 0.35f * h + e),
-                   kTextZ);
+    popup::addText(this, filters ? "筛选用完了!" : "提示用完了!", 40, kBrown, true,
+                   Vec2(W / 2, Y + 0.35f * h + e), kTextZ);
     popup::addText(this, filters ? "观看视频可领取筛选" : "观看视频可领取提示", 30, kBrown, true,
                    Vec2(W / 2, Y + 0.2f * h + e), kTextZ);
     const char* iconImage = filters ? "caiplay_filter_btn.png" : "jlplay_tip_btn.png";

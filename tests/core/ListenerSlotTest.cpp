@@ -1,8 +1,7 @@
-#include "core/ListenerSlot.h"
-
 #include <gtest/gtest.h>
 
 #include "core/InFlightGuard.h"
+#include "core/ListenerSlot.h"
 
 namespace {
 
@@ -15,7 +14,8 @@ struct Service {
 };
 
 ListenerSlot<Listener> slotOf(Service& service, Listener* owner) {
-    return {[&service] { return service.listener; }, [&service](Listener* l) { service.listener = l; }, owner};
+    return {[&service] { return service.listener; }, [&service](Listener* l) { service.listener = l; },
+            owner};
 }
 
 }  // namespace

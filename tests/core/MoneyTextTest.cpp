@@ -1,13 +1,18 @@
-#include "core/MoneyText.h"
-
 #include <gtest/gtest.h>
+
+#include "core/MoneyText.h"
 
 TEST(MoneyText, WritesCoinsAsAStreamWritesAFloat) {
     struct Case {
         int coins;
         const char* text;
-    } cases[] = {{25, "0.0025"}, {0, "0"}, {5000, "0.5"}, {12345, "1.2345"}, {100000, "10"},
-                 {1234567, "123.457"}, {-300, "-0.03"},
+    } cases[] = {{25, "0.0025"},
+                 {0, "0"},
+                 {5000, "0.5"},
+                 {12345, "1.2345"},
+                 {100000, "10"},
+                 {1234567, "123.457"},
+                 {-300, "-0.03"},
                  // Single precision, as the game always wrote it: a double would say 100.001.
                  {1000015, "100.002"}};
     for (const Case& c : cases) {

@@ -1,15 +1,13 @@
 // The desktop host's advertising networks: what each scripted outcome tells
 // the game's services, touches stopping at a playing video, and its pictures.
-#include "AdStandIn.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "AdStandIn.h"
 #include "InputScript.h"
 #include "core/AppConfigParamUtil.h"
 #include "engine/base/Director.h"
@@ -68,7 +66,8 @@ protected:
     }
     std::string drawn(const std::string& name) {
         const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-        auto renderer = engine::Renderer::createOffscreen(static_cast<int>(size.width), static_cast<int>(size.height));
+        auto renderer =
+            engine::Renderer::createOffscreen(static_cast<int>(size.width), static_cast<int>(size.height));
         renderer->setViewSize(size);
         renderer->render(engine::Director::getInstance()->getRunningScene(), ads.overlay());
         const std::string path = testsupport::testOutputDir() + name;
@@ -137,7 +136,8 @@ TEST_F(AdStandInTest, APlayingVideoTakesEveryTouchAndItsCloseMarkClosesIt) {
     const std::string path = drawn("ad_standin_video.png");
     testsupport::PixelImage picture = testsupport::PixelImage::load(path);
     ASSERT_FALSE(picture.empty());
-    EXPECT_EQ(picture.at(5, picture.height() / 4), engine::Color4B(16, 18, 30, 255)) << "the video covers the game";
+    EXPECT_EQ(picture.at(5, picture.height() / 4), engine::Color4B(16, 18, 30, 255))
+        << "the video covers the game";
 
     EXPECT_TRUE(ads.touchDown({384, 800}));
     EXPECT_TRUE(ads.touchDown({20, 20}));
@@ -204,8 +204,9 @@ TEST(AdScriptVerb, TheHostTakesItInAHeadlessSessionAndRefusesABadOne) {
         FILE* out = std::fopen(file.c_str(), "w");
         std::fputs(script.c_str(), out);
         std::fclose(out);
-        const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH + "' --headless --seconds 0.2 --writable '" +
-                                    dir.path() + "w/' --script '" + file + "' >/dev/null 2>&1";
+        const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH +
+                                    "' --headless --seconds 0.2 --writable '" + dir.path() +
+                                    "w/' --script '" + file + "' >/dev/null 2>&1";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     };

@@ -1,9 +1,8 @@
 // The desktop host's device services: the ids the backend knows the player by
 // stay the same from run to run of one writable folder.
-#include "DeviceStandIn.h"
-
 #include <gtest/gtest.h>
 
+#include "DeviceStandIn.h"
 #include "core/HostActivityBridge.h"
 #include "core/PubUserDefaultUtil.h"
 #include "engine/platform/FileUtils.h"
@@ -21,7 +20,9 @@ std::string hostText(const char* method) {
 
 class DeviceStandInTest : public testsupport::EngineTest {
 protected:
-    void use(const testsupport::TempDir& folder) { engine::FileUtils::getInstance()->setWritablePath(folder.path()); }
+    void use(const testsupport::TempDir& folder) {
+        engine::FileUtils::getInstance()->setWritablePath(folder.path());
+    }
     void TearDown() override {
         engine::UserDefault::destroyInstance();
         testsupport::EngineTest::TearDown();

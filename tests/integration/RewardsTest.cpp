@@ -255,7 +255,8 @@ TEST_F(RewardsTest, EachVideoOutcomeReachesTheCoinPopup) {
     auto dismiss = [&] {
         for (engine::Node* child : popup->getChildren())
             if (auto* box = dynamic_cast<PubPopWinLayer*>(child))
-                testsupport::tap(testsupport::findByTags(box, {PubPopWinLayer::kMenuTag, PubPopWinLayer::kOkTag}));
+                testsupport::tap(
+                    testsupport::findByTags(box, {PubPopWinLayer::kMenuTag, PubPopWinLayer::kOkTag}));
     };
 
     ads->queue({Outcome::Closed, 0.5});

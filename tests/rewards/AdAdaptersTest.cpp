@@ -60,15 +60,15 @@ TEST_F(AdAdaptersTest, OnlyTheTextOneCountsAsRewarded) {
     struct Case {
         const char* text;
         const char* heard;
-    } cases[] = {{"1", "paid"}, {"0", "unpaid"}, {"10", "unpaid"}, {"", "unpaid"},
+    } cases[] = {{"1", "paid"},    {"0", "unpaid"},    {"10", "unpaid"},   {"", "unpaid"},
                  {" 1", "unpaid"}, {"true", "unpaid"}, {nullptr, "unpaid"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
         recorder.calls.clear();
         budRewardVideoFinished(c.text);
         gdtRewardVideoFinished(c.text);
-        EXPECT_EQ(recorder.calls, (std::vector<std::string>{std::string("bud ") + c.heard,
-                                                            std::string("gdt ") + c.heard}));
+        EXPECT_EQ(recorder.calls,
+                  (std::vector<std::string>{std::string("bud ") + c.heard, std::string("gdt ") + c.heard}));
     }
 }
 
@@ -88,9 +88,9 @@ TEST_F(AdAdaptersTest, EventsBeforeAnyRequestFindAnAdapterWithoutAListener) {
     gdtInterstitialFinished();
     budScreenVideoWillShow();
     budScreenVideoFinished();
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"bud will", "gdt will", "gdt interstitial will",
-                                                        "gdt interstitial done", "bud screen will",
-                                                        "bud screen done"}));
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"bud will", "gdt will", "gdt interstitial will",
+                                        "gdt interstitial done", "bud screen will", "bud screen done"}));
 }
 
 TEST_F(AdAdaptersTest, EachOperationCallsItsHostMethodAnewAndNothingWhenItIsMissing) {
@@ -102,7 +102,8 @@ TEST_F(AdAdaptersTest, EachOperationCallsItsHostMethodAnewAndNothingWhenItIsMiss
         {[] { GDTRewardVideoAdapter::getInstance()->requestRewardVideo(); }, "requestGDTRewardVideo"},
         {[] { GDTRewardVideoAdapter::getInstance()->showRewardVideo(); }, "showGDTRewardVideo"},
         {[] { BudRewardVideoAdapter::getInstance()->requestRewardVideo(); }, "requestBudRewardVideo"},
-        {[] { BudRewardVideoAdapter::getInstance()->requestRewardVideoAudit(); }, "requestBudRewardVideoAudit"},
+        {[] { BudRewardVideoAdapter::getInstance()->requestRewardVideoAudit(); },
+         "requestBudRewardVideoAudit"},
         {[] { BudRewardVideoAdapter::getInstance()->showRewardVideo(); }, "showBudRewardVideo"},
         {[] { BudRewardVideoAdapter::getInstance()->showRewardVideoAudit(); }, "showBudRewardVideoAudit"},
         {[] { GDTInterstitialAdapter::getInstance()->requestInterstitial(); }, "requestGDTInterstitial"},

@@ -1,8 +1,7 @@
-#include "rewards/CheckInDoubleLayer.h"
-
 #include <gtest/gtest.h>
 
 #include "core/MoneyText.h"
+#include "rewards/CheckInDoubleLayer.h"
 #include "rewards/RewardsTestEnv.h"
 #include "support/Snapshot.h"
 #include "ui/common/PopupParts.h"
@@ -53,7 +52,8 @@ TEST_F(CheckInDoubleLayerTest, WithoutTheOfferOnlyTheCreditedCoinsShow) {
     EXPECT_FLOAT_EQ(popup->getChildByTag(Popup::kBalanceTag)->getPositionY(), Y - 0.38f * bg.height);
     bool headline = false;
     for (engine::Node* child : popup->getChildren())
-        if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == "获得签到奖励240金币") {
+        if (auto* label = dynamic_cast<engine::Label*>(child);
+            label && label->getString() == "获得签到奖励240金币") {
             headline = true;
             EXPECT_EQ(label->getPosition(), engine::Vec2(W / 2 + 0.06f * bg.width, Y + 0.05f * bg.height));
         }
@@ -88,7 +88,8 @@ TEST_F(CheckInDoubleLayerTest, AWatchedVideoCreditsTheCoinsTimesTheDrawnFactorOn
         videoEnds("1");
         const int total = c.coins * c.factor;
         EXPECT_EQ(P::getUserGoldCoin(), c.coins + total);
-        EXPECT_EQ(PubToastUtil::recentTexts(), std::vector<std::string>{"您已获得" + std::to_string(total) + "金币"});
+        EXPECT_EQ(PubToastUtil::recentTexts(),
+                  std::vector<std::string>{"您已获得" + std::to_string(total) + "金币"});
         EXPECT_EQ(text(popup, Popup::kBalanceTag), std::to_string(c.coins + total));
         EXPECT_EQ(text(popup, Popup::kCashValueTag), cashValueText(c.coins + total));
         auto sent = coinEvents(++events);

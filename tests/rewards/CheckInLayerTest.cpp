@@ -1,7 +1,6 @@
-#include "rewards/CheckInLayer.h"
-
 #include <gtest/gtest.h>
 
+#include "rewards/CheckInLayer.h"
 #include "rewards/RewardsTestEnv.h"
 #include "support/Snapshot.h"
 #include "ui/common/PopupParts.h"
@@ -39,8 +38,11 @@ protected:
             auto* sprite = dynamic_cast<engine::Sprite*>(child);
             if (!sprite || pathOf(sprite) != resource("signin/signin_received.png")) continue;
             for (int i = 1; i <= 7; ++i)
-                if (dialog->getChildByTag(CheckInLayer::kDayCardTag + i)->getPositionX() == sprite->getPositionX() &&
-                    dialog->getChildByTag(CheckInLayer::kDayCardTag + i)->getBoundingBox().containsPoint(sprite->getPosition()))
+                if (dialog->getChildByTag(CheckInLayer::kDayCardTag + i)->getPositionX() ==
+                        sprite->getPositionX() &&
+                    dialog->getChildByTag(CheckInLayer::kDayCardTag + i)
+                        ->getBoundingBox()
+                        .containsPoint(sprite->getPosition()))
                     out.push_back(i);
         }
         return out;
@@ -54,7 +56,8 @@ protected:
 }  // namespace
 
 TEST_F(CheckInLayerTest, TheDayOfTheCycleFollowsTheLastCheckIn) {
-    const std::string today = AppCommentUtil::getCurrentDate(), yesterday = AppCommentUtil::getYesterdayDate();
+    const std::string today = AppCommentUtil::getCurrentDate(),
+                      yesterday = AppCommentUtil::getYesterdayDate();
     struct Case {
         std::string last;
         int count;
@@ -84,8 +87,9 @@ TEST_F(CheckInLayerTest, TheDayOfTheCycleFollowsTheLastCheckIn) {
         std::vector<std::string> expected{"每日签到"};
         for (int i = 1; i <= 7; ++i) {
             const bool current = i == c.day;
-            EXPECT_EQ(pathOf(dynamic_cast<engine::Sprite*>(dialog->getChildByTag(CheckInLayer::kDayCardTag + i))),
-                      resource(current ? "signin/signin_day_red_bg.png" : "signin/signin_day_bg.png"));
+            EXPECT_EQ(
+                pathOf(dynamic_cast<engine::Sprite*>(dialog->getChildByTag(CheckInLayer::kDayCardTag + i))),
+                resource(current ? "signin/signin_day_red_bg.png" : "signin/signin_day_bg.png"));
             expected.push_back(current ? (c.taken ? "已领取" : "待领取") : "第" + std::to_string(i) + "天");
             expected.push_back("+" + std::to_string(CheckInLayer::getGeneralCoin(i)));
         }
@@ -106,7 +110,8 @@ TEST_F(CheckInLayerTest, TheGeneralCheckInPaysTheDaysCoinsOnceAndOffersTheDoubli
     CheckInModeLayer* mode = choice(dialog);
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(dialog->getChildrenCount(), 1u) << "the cards make way for the choice";
-    EXPECT_EQ(labels(mode), (std::vector<std::string>{"提示：签到方式只能选择一种", "+ 70", "推荐", "+ 70-280"}));
+    EXPECT_EQ(labels(mode),
+              (std::vector<std::string>{"提示：签到方式只能选择一种", "+ 70", "推荐", "+ 70-280"}));
     testsupport::snapshot("check_in_choice");
 
     tapTag(mode, CheckInModeLayer::kGeneralButtonTag);

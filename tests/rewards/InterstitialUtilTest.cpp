@@ -1,9 +1,8 @@
-#include "rewards/InterstitialUtil.h"
-
 #include <gtest/gtest.h>
 
 #include "data/DataConstants.h"
 #include "rewards/BannerAdapter.h"
+#include "rewards/InterstitialUtil.h"
 #include "rewards/RewardsTestEnv.h"
 #include "support/FixtureDb.h"
 
@@ -19,6 +18,11 @@ struct Listener : InterstitialUtilDelegate {
 
 class InterstitialUtilTest : public rewardstest::RewardsTest {
 protected:
+    // Made once the writable folder is this test's: the service reads the database as it is made.
+    void SetUp() override {
+        rewardstest::RewardsTest::SetUp();
+        util = InterstitialUtil::getInstance();
+    }
     void TearDown() override {
         util->setDelegate(nullptr);
         util->setAppConfigInfo({});
@@ -34,11 +38,12 @@ protected:
     std::vector<std::string> adCalls() const {
         std::vector<std::string> out;
         for (auto& c : host.calls())
-            if (c.method.find("Interstitial") != std::string::npos || c.method.find("ScreenVideo") != std::string::npos)
+            if (c.method.find("Interstitial") != std::string::npos ||
+                c.method.find("ScreenVideo") != std::string::npos)
                 out.push_back(c.method);
         return out;
     }
-    InterstitialUtil* util = InterstitialUtil::getInstance();
+    InterstitialUtil* util = nullptr;
 };
 
 }  // namespace
@@ -52,10 +57,10 @@ TEST_F(InterstitialUtilTest, ShowsAlternateAndEachPreloadAsksForTheCurrentSlot) 
         util->initInterstitial();
         util->showInterstitial();
     }
-    EXPECT_EQ(adCalls(), (std::vector<std::string>{
-                             "requestBudScreenVideo", "showBudScreenVideo", "requestGDTInterstitial",
-                             "showGDTInterstitial", "requestBudScreenVideo", "showBudScreenVideo",
-                             "requestGDTInterstitial", "showGDTInterstitial"}));
+    EXPECT_EQ(adCalls(), (std::vector<std::string>{"requestBudScreenVideo", "showBudScreenVideo",
+                                                   "requestGDTInterstitial", "showGDTInterstitial",
+                                                   "requestBudScreenVideo", "showBudScreenVideo",
+                                                   "requestGDTInterstitial", "showGDTInterstitial"}));
     EXPECT_EQ(util->getMaxMod(), 2);
 }
 
@@ -69,19 +74,33 @@ TEST_F(InterstitialUtilTest, SwitchesAndSlotsAsTheyCome) {
     } cases[] = {
         // Only Bud on, but in slot 2 of a rotation of 1: never selected, the show falls back to Bud.
         {"open_bud_interstitial=1&bud_mod_interstitial=2", 1, {"showBudScreenVideo"}, 1, 1},
-        {"open_bud_interstitial=1&bud_mod_interstitial=1", 1, {"requestBudScreenVideo", "showBudScreenVideo"}, 1, 1},
+        {"open_bud_interstitial=1&bud_mod_interstitial=1",
+         1,
+         {"requestBudScreenVideo", "showBudScreenVideo"},
+         1,
+         1},
         // A slot stored as 0 or below starts again at 1.
         {"open_bud_interstitial=1&bud_mod_interstitial=1", 0, {"showBudScreenVideo"}, 1, 1},
-        {"open_bud_interstitial=1&bud_mod_interstitial=1&open_gdt_interstitial=1&gdt_mod_interstitial=2", -3,
-         {"showBudScreenVideo"}, 2, 1},
+        {"open_bud_interstitial=1&bud_mod_interstitial=1&open_gdt_interstitial=1&gdt_mod_interstitial=2",
+         -3,
+         {"showBudScreenVideo"},
+         2,
+         1},
         // Both off: rotation 0, the slot stays 1, Bud shows.
         {"open_bud_interstitial=0&open_gdt_interstitial=0", 1, {"showBudScreenVideo"}, 0, 1},
         // A slot list is no number here.
         {"open_gdt_interstitial=1&gdt_mod_interstitial=,1,", 1, {"showBudScreenVideo"}, 1, 1},
         // Both networks in one slot: both are preloaded, Bud shows.
-        {"open_bud_interstitial=1&bud_mod_interstitial=1&open_gdt_interstitial=1&gdt_mod_interstitial=1", 1,
-         {"requestBudScreenVideo", "requestGDTInterstitial", "showBudScreenVideo"}, 2, 2},
-        {"open_gdt_interstitial=1&gdt_mod_interstitial=1", 1, {"requestGDTInterstitial", "showGDTInterstitial"}, 1, 1},
+        {"open_bud_interstitial=1&bud_mod_interstitial=1&open_gdt_interstitial=1&gdt_mod_interstitial=1",
+         1,
+         {"requestBudScreenVideo", "requestGDTInterstitial", "showBudScreenVideo"},
+         2,
+         2},
+        {"open_gdt_interstitial=1&gdt_mod_interstitial=1",
+         1,
+         {"requestGDTInterstitial", "showGDTInterstitial"},
+         1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.params);
@@ -101,10 +120,11 @@ TEST_F(InterstitialUtilTest, TheConfigurationIsReadOnceAndWithoutItEveryShowIsBu
     auto rows = [](const std::string& params) {
         return "insert into app_config(name,type,sortby,status,config_params) values"
                "('params_config',3,1,1,'open_gdt_interstitial=0'),('other',3,2,1,''),"
-               "('params_config',3,3,1,'" + params + "');";
+               "('params_config',3,3,1,'" +
+               params + "');";
     };
-    ASSERT_TRUE(testsupport::buildFixtureDb(
-        db, std::string(testsupport::contentSchemaSql()) + rows("open_gdt_interstitial=1&gdt_mod_interstitial=1")));
+    ASSERT_TRUE(testsupport::buildFixtureDb(db, std::string(testsupport::contentSchemaSql()) +
+                                                    rows("open_gdt_interstitial=1&gdt_mod_interstitial=1")));
     util->loadAppConfigInfo();
     EXPECT_EQ(util->getValueFromConfig("open_gdt_interstitial"), "1") << "the last such row wins";
 

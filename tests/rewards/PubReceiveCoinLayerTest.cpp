@@ -1,11 +1,10 @@
-#include "rewards/PubReceiveCoinLayer.h"
-
 #include <gtest/gtest.h>
 
 #include "core/MoneyText.h"
 #include "hub/QozCaiPlayManager.h"
 #include "modes/ChengyuCaiPlayManager.h"
 #include "modes/ChengyuJLPlayManager.h"
+#include "rewards/PubReceiveCoinLayer.h"
 #include "rewards/RewardsTestEnv.h"
 #include "support/Snapshot.h"
 
@@ -51,15 +50,16 @@ TEST_F(PubReceiveCoinLayerTest, ShowsTheCoinsAndTheBalanceAndCyclesTheMultiplier
     ASSERT_NE(background, nullptr);
     const float W = visible().width, H = visible().height, h = background->getContentSize().height;
     EXPECT_EQ(background->getPosition(), engine::Vec2(W / 2, H - 0.65f * h));
-    EXPECT_EQ(popup->getChildByTag(Popup::kDoubleButtonTag)->getPosition(), engine::Vec2(W / 2, H - 0.65f * h - 0.22f * h));
+    EXPECT_EQ(popup->getChildByTag(Popup::kDoubleButtonTag)->getPosition(),
+              engine::Vec2(W / 2, H - 0.65f * h - 0.22f * h));
     // The balance row reads left to right: caption, coin, count, value.
     const float y = H - 0.65f * h - 0.42f * h;
     EXPECT_FLOAT_EQ(popup->getChildByTag(Popup::kBalanceTag)->getPositionY(), y);
     EXPECT_LT(popup->getChildByTag(Popup::kBalanceTag)->getPositionX(),
               popup->getChildByTag(Popup::kCashValueTag)->getPositionX());
 
-    EXPECT_EQ(tickerShows(popup, 14), (std::vector<std::string>{"0", "0", "1", "2", "3", "4", "5", "6", "7", "8",
-                                                               "9", "10", "3", "4", "5"}));
+    EXPECT_EQ(tickerShows(popup, 14), (std::vector<std::string>{"0", "0", "1", "2", "3", "4", "5", "6", "7",
+                                                                "8", "9", "10", "3", "4", "5"}));
 }
 
 TEST_F(PubReceiveCoinLayerTest, SmallMaximumsCycleAsTheyShould) {
@@ -99,7 +99,8 @@ TEST_F(PubReceiveCoinLayerTest, APaidVideoCreditsCoinsTimesTheDrawnMultiplierAtM
         const char* analytics;
         std::string event;
     } cases[] = {
-        {"", 0, 25, 10, 5, 5, 125, "Watch_thevideo_to_get_jldobgold", eventFields(125, 7, 1, 1, "成语接龙看视频超倍奖励")},
+        {"", 0, 25, 10, 5, 5, 125, "Watch_thevideo_to_get_jldobgold",
+         eventFields(125, 7, 1, 1, "成语接龙看视频超倍奖励")},
         {"max_doublecoinnum=20", 1, 25, 20, 12, 12, 250, "Watch_thevideo_to_get_caidobgold",
          eventFields(250, 12, 2, 1, "看图猜成语看视频超倍奖励")},
         {"max_doublecoinnum=3", 2, 25, 0, 0, 3, 75, "Watch_thevideo_to_get_qozdobgold",

@@ -1,9 +1,8 @@
-#include "rewards/RewardVideoUtil.h"
-
 #include <gtest/gtest.h>
 
-#include "rewards/RewardsTestEnv.h"
 #include "engine/scene/Scene.h"
+#include "rewards/RewardVideoUtil.h"
+#include "rewards/RewardsTestEnv.h"
 
 using P = PubUserDefaultUtil;
 
@@ -19,7 +18,11 @@ struct Listener : RewardVideoUtilDelegate {
 
 class RewardVideoUtilTest : public rewardstest::RewardsTest {
 protected:
-    RewardVideoUtil* util = RewardVideoUtil::getInstance();
+    void SetUp() override {
+        rewardstest::RewardsTest::SetUp();
+        util = RewardVideoUtil::getInstance();
+    }
+    RewardVideoUtil* util = nullptr;
 
     // Which network each show went to, by the host method it called.
     std::vector<std::string> showsInOrder() const {
@@ -39,8 +42,9 @@ protected:
 }  // namespace
 
 TEST_F(RewardVideoUtilTest, ShowsFollowTheRotationAndAPreloadAsksForTheNextSlot) {
-    params("rewardvideo_mod=3&open_bud_rewardvideo=1&bud_mod_rewardvideo=1&open_gdt_rewardvideo=1"
-           "&gdt_mod_rewardvideo=2");
+    params(
+        "rewardvideo_mod=3&open_bud_rewardvideo=1&bud_mod_rewardvideo=1&open_gdt_rewardvideo=1"
+        "&gdt_mod_rewardvideo=2");
     P::setRewardVideoShowCount(1);
     const char* preloads[] = {"requestGDTRewardVideo", "requestBudRewardVideo", "requestBudRewardVideo",
                               "requestGDTRewardVideo", "requestBudRewardVideo", "requestBudRewardVideo"};
@@ -49,9 +53,9 @@ TEST_F(RewardVideoUtilTest, ShowsFollowTheRotationAndAPreloadAsksForTheNextSlot)
         util->requestVideoReward();
         EXPECT_EQ(lastPreload(), expected);
     }
-    EXPECT_EQ(showsInOrder(), (std::vector<std::string>{"showBudRewardVideo", "showGDTRewardVideo",
-                                                        "showBudRewardVideo", "showBudRewardVideo",
-                                                        "showGDTRewardVideo", "showBudRewardVideo"}));
+    EXPECT_EQ(showsInOrder(),
+              (std::vector<std::string>{"showBudRewardVideo", "showGDTRewardVideo", "showBudRewardVideo",
+                                        "showBudRewardVideo", "showGDTRewardVideo", "showBudRewardVideo"}));
     EXPECT_EQ(BudRewardVideoAdapter::getInstance()->getDelegate(), util);
     EXPECT_EQ(GDTRewardVideoAdapter::getInstance()->getDelegate(), util);
 }
@@ -80,8 +84,8 @@ TEST_F(RewardVideoUtilTest, WithoutAConfigurationOrWithBothNetworksOffEveryShowG
     params("rewardvideo_mod=2&open_bud_rewardvideo=0&bud_mod_rewardvideo=1&gdt_mod_rewardvideo=2");
     util->showVideoReward();
     util->showVideoReward();
-    EXPECT_EQ(showsInOrder(), (std::vector<std::string>{"showBudRewardVideo", "showBudRewardVideo",
-                                                        "showBudRewardVideo"}));
+    EXPECT_EQ(showsInOrder(),
+              (std::vector<std::string>{"showBudRewardVideo", "showBudRewardVideo", "showBudRewardVideo"}));
 }
 
 TEST_F(RewardVideoUtilTest, TheResultReachesTheListenerOfThatMoment0Point1SecondsLater) {

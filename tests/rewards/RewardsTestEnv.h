@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/AppCommentUtil.h"
@@ -32,9 +32,10 @@ namespace rewardstest {
 // The host's ten advertising methods and the banner's two.
 inline const std::vector<std::string>& adMethods() {
     static const std::vector<std::string> names = {
-        "requestGDTRewardVideo", "showGDTRewardVideo",      "requestBudRewardVideo",  "requestBudRewardVideoAudit",
-        "showBudRewardVideo",    "showBudRewardVideoAudit", "requestGDTInterstitial", "showGDTInterstitial",
-        "requestBudScreenVideo", "showBudScreenVideo",      "hiddenBanner"};
+        "requestGDTRewardVideo",      "showGDTRewardVideo",  "requestBudRewardVideo",
+        "requestBudRewardVideoAudit", "showBudRewardVideo",  "showBudRewardVideoAudit",
+        "requestGDTInterstitial",     "showGDTInterstitial", "requestBudScreenVideo",
+        "showBudScreenVideo",         "hiddenBanner"};
     return names;
 }
 
@@ -102,7 +103,8 @@ protected:
     std::vector<std::string> sentTo(const std::string& operation, size_t n,
                                     std::chrono::milliseconds patience = std::chrono::seconds(5)) {
         std::vector<std::string> out;
-        for (auto waited = std::chrono::milliseconds(0); waited <= patience; waited += std::chrono::milliseconds(10)) {
+        for (auto waited = std::chrono::milliseconds(0); waited <= patience;
+             waited += std::chrono::milliseconds(10)) {
             out.clear();
             for (auto& r : http->requests())
                 if (r.url.find("/" + operation + "/") != std::string::npos) out.push_back(r.body);
@@ -115,7 +117,8 @@ protected:
     // Long enough for a queued request to reach the transport.
     static constexpr std::chrono::milliseconds kNoMore{300};
     // The part of a coin event's body that the popups choose.
-    static std::string eventFields(int goldcoin, int levelid, int leveltype, int eventId, const std::string& name) {
+    static std::string eventFields(int goldcoin, int levelid, int leveltype, int eventId,
+                                   const std::string& name) {
         return "&goldcoin=" + std::to_string(goldcoin) + "&levelid=" + std::to_string(levelid) +
                "&leveltype=" + std::to_string(leveltype) + "&event_id=" + std::to_string(eventId) +
                "&event_name=" + AppCommentUtil::UrlEncode(name) + "&";
@@ -142,7 +145,8 @@ protected:
     static void dismissMessageBox(engine::Node* popup) {
         for (engine::Node* child : popup->getChildren())
             if (auto* box = dynamic_cast<PubPopWinLayer*>(child))
-                testsupport::tap(testsupport::findByTags(box, {PubPopWinLayer::kMenuTag, PubPopWinLayer::kOkTag}));
+                testsupport::tap(
+                    testsupport::findByTags(box, {PubPopWinLayer::kMenuTag, PubPopWinLayer::kOkTag}));
     }
     static void tapTag(engine::Node* popup, int tag) {
         engine::Node* button = popup->getChildByTag(tag);

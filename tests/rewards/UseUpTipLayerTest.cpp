@@ -1,9 +1,8 @@
-#include "rewards/UseUpTipLayer.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/ui/ControlButton.h"
 #include "rewards/RewardsTestEnv.h"
+#include "rewards/UseUpTipLayer.h"
 #include "support/Snapshot.h"
 #include "ui/common/PopupParts.h"
 
@@ -49,7 +48,12 @@ TEST_F(UseUpTipLayerTest, TheSpendSwitchAndTheKindChooseButtonsAndTexts) {
         const char* shot;
     } cases[] = {
         {"open_cash=1", 1, true, 0.2f, {"提示用完了!", "观看视频可领取提示"}, "use_up_tip_spend_on"},
-        {"open_cash=1&open_spendcoin=0", 2, false, 0.32f, {"筛选用完了!", "观看视频可领取筛选"}, "use_up_filter_spend_off"},
+        {"open_cash=1&open_spendcoin=0",
+         2,
+         false,
+         0.32f,
+         {"筛选用完了!", "观看视频可领取筛选"},
+         "use_up_filter_spend_off"},
         {"", 7, false, 0.32f, {"提示用完了!", "观看视频可领取提示"}, "use_up_tip_spend_off"},
     };
     for (const Case& c : cases) {
@@ -62,7 +66,8 @@ TEST_F(UseUpTipLayerTest, TheSpendSwitchAndTheKindChooseButtonsAndTexts) {
         EXPECT_EQ(popup->getChildByTag(Popup::kSpendButtonTag) != nullptr, c.spend);
         const float W = visible().width, Y = 0.65f * visible().height;
         const float h = ::popup::imageSize("answertip_bg.png").height;
-        EXPECT_EQ(popup->getChildByTag(Popup::kVideoButtonTag)->getPosition(), engine::Vec2(W / 2, Y - c.videoY * h));
+        EXPECT_EQ(popup->getChildByTag(Popup::kVideoButtonTag)->getPosition(),
+                  engine::Vec2(W / 2, Y - c.videoY * h));
         // The titles move up by 20 with the spend button.
         engine::Label* title = nullptr;
         for (engine::Node* child : popup->getChildren())
@@ -73,8 +78,9 @@ TEST_F(UseUpTipLayerTest, TheSpendSwitchAndTheKindChooseButtonsAndTexts) {
     }
     // Without the spend button the video button is the wide one, as tall as its pressed picture.
     auto* video = dynamic_cast<engine::ControlButton*>(open(1)->getChildByTag(Popup::kVideoButtonTag));
-    EXPECT_EQ(video->getPreferredSize(), engine::Size(::popup::imageSize("public_receive_video_btn.png").width,
-                                                      ::popup::imageSize("public_receive_video_on_btn.png").height));
+    EXPECT_EQ(video->getPreferredSize(),
+              engine::Size(::popup::imageSize("public_receive_video_btn.png").width,
+                           ::popup::imageSize("public_receive_video_on_btn.png").height));
 }
 
 TEST_F(UseUpTipLayerTest, SpendingTakes300CoinsOnceAndTellsTheScreen) {
@@ -135,7 +141,8 @@ TEST_F(UseUpTipLayerTest, AWatchedVideoTellsTheScreenOnceAndCloses) {
     EXPECT_EQ(listener.gained, std::vector<int>{2});
     EXPECT_EQ(popup->getParent(), nullptr);
     EXPECT_EQ(RewardVideoUtil::getInstance()->getDelegate(), nullptr);
-    EXPECT_EQ(sentTo("saveGoldCoin", 1, kNoMore).size(), 0u) << "a video grants hints, it sends no coin event";
+    EXPECT_EQ(sentTo("saveGoldCoin", 1, kNoMore).size(), 0u)
+        << "a video grants hints, it sends no coin event";
     popup->release();
 }
 

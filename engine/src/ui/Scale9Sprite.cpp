@@ -114,6 +114,12 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_
     const float dstX[4] = {0, left * kx, size.width - right * kx, size.width};
     const float dstY[4] = {size.height, size.height - top * ky, bottom * ky, 0};  // node space, top first
     const Color3B color = getDisplayedColor();
+    // At its own size the slicing changes nothing: one picture, which the renderer can keep scaled.
+    if (size.width == originalSize_.width && size.height == originalSize_.height) {
+        renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
+                             Rect(0, 0, size.width, size.height), color, displayedOpacity);
+        return;
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const float sw = srcX[col + 1] - srcX[col], sh = srcY[row + 1] - srcY[row];

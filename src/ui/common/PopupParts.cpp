@@ -28,10 +28,11 @@ void place(engine::Node* parent, engine::Node* child, engine::Vec2 position, int
 
 }  // namespace
 
-engine::Label* addText(engine::Node* parent, const std::string& text, float size, const engine::Color4B& colour,
-                       bool bold, engine::Vec2 position, int z, int tag) {
-    auto* label = engine::Label::createWithTTF(text, GAME_FONT_FILE, size, engine::Size::ZERO,
-                                               engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+engine::Label* addText(engine::Node* parent, const std::string& text, float size,
+                       const engine::Color4B& colour, bool bold, engine::Vec2 position, int z, int tag) {
+    auto* label =
+        engine::Label::createWithTTF(text, GAME_FONT_FILE, size, engine::Size::ZERO,
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     if (!label) return nullptr;
     label->setTextColor(colour);
     label->setBold(bold);
@@ -39,7 +40,8 @@ engine::Label* addText(engine::Node* parent, const std::string& text, float size
     return label;
 }
 
-engine::Sprite* addSprite(engine::Node* parent, const std::string& image, engine::Vec2 position, int z, int tag) {
+engine::Sprite* addSprite(engine::Node* parent, const std::string& image, engine::Vec2 position, int z,
+                          int tag) {
     auto* sprite = engine::Sprite::create(image);
     if (!sprite) {
         engine::logWarn("popup picture missing: %s", image.c_str());
@@ -49,9 +51,9 @@ engine::Sprite* addSprite(engine::Node* parent, const std::string& image, engine
     return sprite;
 }
 
-engine::ControlButton* addButton(engine::Node* parent, const std::string& normal, const std::string& highlighted,
-                                 engine::Vec2 position, ButtonHandler onDown, int z, int tag,
-                                 engine::Size preferred) {
+engine::ControlButton* addButton(engine::Node* parent, const std::string& normal,
+                                 const std::string& highlighted, engine::Vec2 position, ButtonHandler onDown,
+                                 int z, int tag, engine::Size preferred) {
     auto* background = engine::Scale9Sprite::create(normal);
     if (!background) engine::logWarn("button picture missing: %s", normal.c_str());
     auto* button = engine::ControlButton::create(background);
@@ -76,16 +78,16 @@ engine::Vec2 closeCorner(float W, float Y, float w, float h, engine::Size close)
     return engine::Vec2(W / 2 + 0.5f * w - 0.8f * close.width, Y + 0.5f * h - 0.8f * close.height);
 }
 
-engine::ControlButton* addCornerClose(engine::Node* parent, const std::string& image, float W, float Y, float w,
-                                      float h, ButtonHandler onDown, int tag) {
+engine::ControlButton* addCornerClose(engine::Node* parent, const std::string& image, float W, float Y,
+                                      float w, float h, ButtonHandler onDown, int tag) {
     return addButton(parent, image, "", closeCorner(W, Y, w, h, imageSize(image)), std::move(onDown), 0, tag);
 }
 
 void addDoubleOffer(engine::Node* parent, const DoubleOfferImages& images, float W, float Y, float w, float h,
                     int number, int numberTag, int buttonTag, ButtonHandler onDown) {
     addSprite(parent, images.ribbon, engine::Vec2(W / 2, Y - 0.03f * h));
-    addText(parent, std::to_string(number), 60, kWhite, true, engine::Vec2(W / 2 + 0.07f * w, Y + 0.12f * h), 0,
-            numberTag);
+    addText(parent, std::to_string(number), 60, kWhite, true, engine::Vec2(W / 2 + 0.07f * w, Y + 0.12f * h),
+            0, numberTag);
     const engine::Vec2 b(W / 2, Y - 0.22f * h);
     addButton(parent, images.button, images.buttonOn, b, std::move(onDown), 0, buttonTag);
     const engine::Size size = imageSize(images.button);
@@ -96,7 +98,8 @@ void swallowTouches(engine::Node* popup) {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, popup);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  popup);
 }
 
 namespace {
@@ -117,17 +120,20 @@ void layOutBalanceRow(engine::Node* parent) {
     if (coin) coin->setPosition(coinX, y);
     const float balanceX = coinX + 0.6f * coinWidth + balance->getContentSize().width / 2;
     balance->setPosition(balanceX, y);
-    cash->setPosition(balanceX + 0.6f * balance->getContentSize().width + cash->getContentSize().width / 2, y);
+    cash->setPosition(balanceX + 0.6f * balance->getContentSize().width + cash->getContentSize().width / 2,
+                      y);
 }
 
 }  // namespace
 
 void addBalanceRow(engine::Node* parent, float W, float w, float y) {
     const int coins = PubUserDefaultUtil::getUserGoldCoin();
-    addText(parent, "我的金币：", kBalanceFont, kWhite, true, engine::Vec2(W / 2 - 0.25f * w, y), 0, kCaptionTag);
+    addText(parent, "我的金币：", kBalanceFont, kWhite, true, engine::Vec2(W / 2 - 0.25f * w, y), 0,
+            kCaptionTag);
     addSprite(parent, "public_coin_samll.png", engine::Vec2(0, y), 0, kSmallCoinTag);
     addText(parent, std::to_string(coins), kBalanceFont, kWhite, true, engine::Vec2(0, y), 0, kBalanceTag);
-    addText(parent, cashValueText(coins), kBalanceFont, kCashOrange, true, engine::Vec2(0, y), 0, kCashValueTag);
+    addText(parent, cashValueText(coins), kBalanceFont, kCashOrange, true, engine::Vec2(0, y), 0,
+            kCashValueTag);
     layOutBalanceRow(parent);
 }
 

@@ -27,8 +27,9 @@ constexpr engine::Color4B kBrown{154, 94, 0, 255};
 constexpr engine::Color4B kCashOrange{253, 152, 2, 255};
 
 // A centred one-line label in the game's font.
-engine::Label* addText(engine::Node* parent, const std::string& text, float size, const engine::Color4B& colour,
-                       bool bold, engine::Vec2 position, int z = 0, int tag = kNoTag);
+engine::Label* addText(engine::Node* parent, const std::string& text, float size,
+                       const engine::Color4B& colour, bool bold, engine::Vec2 position, int z = 0,
+                       int tag = kNoTag);
 // Null (and nothing added) when the picture is missing.
 engine::Sprite* addSprite(engine::Node* parent, const std::string& image, engine::Vec2 position, int z = 0,
                           int tag = kNoTag);
@@ -36,9 +37,9 @@ engine::Sprite* addSprite(engine::Node* parent, const std::string& image, engine
 using ButtonHandler = std::function<void(engine::Ref* sender, engine::ControlEvent event)>;
 // A control button that acts when a touch goes down on it, sized to its
 // normal picture unless a size is given.
-engine::ControlButton* addButton(engine::Node* parent, const std::string& normal, const std::string& highlighted,
-                                 engine::Vec2 position, ButtonHandler onDown, int z = 0, int tag = kNoTag,
-                                 engine::Size preferred = engine::Size::ZERO);
+engine::ControlButton* addButton(engine::Node* parent, const std::string& normal,
+                                 const std::string& highlighted, engine::Vec2 position, ButtonHandler onDown,
+                                 int z = 0, int tag = kNoTag, engine::Size preferred = engine::Size::ZERO);
 // The size of a picture; zero when it is missing.
 engine::Size imageSize(const std::string& image);
 
@@ -46,8 +47,8 @@ engine::Size imageSize(const std::string& image);
 engine::Vec2 closeCorner(float W, float Y, float w, float h, engine::Size close);
 
 // A close button of one picture at the upper-right of that panel.
-engine::ControlButton* addCornerClose(engine::Node* parent, const std::string& image, float W, float Y, float w,
-                                      float h, ButtonHandler onDown, int tag);
+engine::ControlButton* addCornerClose(engine::Node* parent, const std::string& image, float W, float Y,
+                                      float w, float h, ButtonHandler onDown, int tag);
 
 // The video offer of the coin popups on a panel w × h centred at (W/2, Y):
 // the ribbon at Y − 0.03·h, the 60-point number over it, the button at
