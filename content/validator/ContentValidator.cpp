@@ -205,13 +205,27 @@ const char* const kSyllables =
 // Names that mean the same thing, so a question answered by one of them is
 // also answered by the others.
 const std::vector<std::vector<std::string>> kSameThing = {
-    {"熊猫", "猫熊", "大熊猫"},     {"西红柿", "番茄"},         {"土豆", "马铃薯", "洋芋"},
-    {"玉米", "苞米", "玉蜀黍"},     {"菠萝", "凤梨"},           {"猕猴桃", "奇异果"},
-    {"自行车", "单车", "脚踏车"},   {"猫头鹰", "夜猫子"},       {"狮子", "雄狮"},
-    {"轮船", "汽船"},               {"飞机", "客机"},           {"向日葵", "葵花"},
-    {"西兰花", "西蓝花", "绿花菜"}, {"滑冰", "溜冰"},           {"射箭", "弓箭"},
-    {"乌龟", "海龟"},               {"公交车", "巴士", "公共汽车"}, {"汽车", "轿车", "小汽车"},
-    {"考拉", "树袋熊"},             {"火车", "列车"},           {"拳击", "拳套"},
+    {"熊猫", "猫熊", "大熊猫"},
+    {"西红柿", "番茄"},
+    {"土豆", "马铃薯", "洋芋"},
+    {"玉米", "苞米", "玉蜀黍"},
+    {"菠萝", "凤梨"},
+    {"猕猴桃", "奇异果"},
+    {"自行车", "单车", "脚踏车"},
+    {"猫头鹰", "夜猫子"},
+    {"狮子", "雄狮"},
+    {"轮船", "汽船"},
+    {"飞机", "客机"},
+    {"向日葵", "葵花"},
+    {"西兰花", "西蓝花", "绿花菜"},
+    {"滑冰", "溜冰"},
+    {"射箭", "弓箭"},
+    {"乌龟", "海龟"},
+    {"公交车", "巴士", "公共汽车"},
+    {"汽车", "轿车", "小汽车"},
+    {"考拉", "树袋熊"},
+    {"火车", "列车"},
+    {"拳击", "拳套"},
 };
 
 std::vector<std::string> utf8Chars(const std::string& text) {
@@ -1057,7 +1071,8 @@ private:
             for (const auto& p : perm) {
                 word += p;
             }
-            if (word != answer && (dictionary_.count(word) || quizAnswers_.count(word) || inSameThing(word))) {
+            if (word != answer &&
+                (dictionary_.count(word) || quizAnswers_.count(word) || inSameThing(word))) {
                 return word;
             }
         } while (std::next_permutation(perm.begin(), perm.end()));
@@ -1183,8 +1198,8 @@ private:
             pool = fillers(tpl);
             if (static_cast<int>(pool.size()) < ContentValidator::kPoolSize - n) {
                 add(table, where, "filler words",
-                    "template \"" + tpl + "\" has " + std::to_string(pool.size()) +
-                        " filler words, needs " + std::to_string(ContentValidator::kPoolSize - n));
+                    "template \"" + tpl + "\" has " + std::to_string(pool.size()) + " filler words, needs " +
+                        std::to_string(ContentValidator::kPoolSize - n));
             }
         }
         // Any filler may be drawn, so none may repeat a character of the answer.
