@@ -226,6 +226,7 @@ const std::vector<std::vector<std::string>> kSameThing = {
     {"考拉", "树袋熊"},
     {"火车", "列车"},
     {"拳击", "拳套"},
+    {"赛马", "骑马"},
 };
 
 std::vector<std::string> utf8Chars(const std::string& text) {
