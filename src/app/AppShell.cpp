@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Scene.h"
 #include "hub/GameWelcome.h"
 #include "modes/ChengyuJLPlay.h"
@@ -73,4 +74,16 @@ void AppShell::applicationDidEnterBackground() {
 
 void AppShell::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
+}
+
+void AppShell::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    attrs.multisamplingCount = 0;
+    engine::GLView::setGLContextAttrs(attrs);
 }
