@@ -32,6 +32,7 @@ engine::TableView* addPanelTable(engine::Node* screen, const char* panelImage, f
 
 engine::TableViewCell* newCell(const engine::Size& cellSize, const char* lineImage) {
     engine::TableViewCell* cell = engine::TableViewCell::create();
+    cell->setContentSize(cellSize);
     if (auto* line = engine::Sprite::create(lineImage)) {
         line->setPosition(cellSize.width / 2, line->getContentSize().height / 2);
         cell->addChild(line, 0);
