@@ -23,9 +23,9 @@
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -100,7 +100,8 @@ bool DesktopHost::start() {
     if (options_.seeded) engine::Random::seed(options_.seed);
     // No browser in a headless session: the page a script opens shows in the log.
     if (options_.headless)
-        engine::UrlOpener::setHandler([](const std::string& url) { engine::log("opened page: %s", url.c_str()); });
+        engine::UrlOpener::setHandler(
+            [](const std::string& url) { engine::log("opened page: %s", url.c_str()); });
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));

@@ -58,11 +58,13 @@ bool AppSetting::init() {
     if (!engine::LayerColor::initWithColor(WalletUi::kScreenColour)) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     if (auto* title = WalletUi::label(kTitle, WalletUi::TextStyle{kTitleSize, WalletUi::kBrown, true})) {
-        title->setPosition(0.5f * visibleSize.width, visibleSize.height - 1.5f * title->getContentSize().height);
+        title->setPosition(0.5f * visibleSize.width,
+                           visibleSize.height - 1.5f * title->getContentSize().height);
         addChild(title, 0);
     }
     WalletUi::addBackButton(this, [] { engine::Director::getInstance()->popScene(); });
-    tableView = WalletTable::addPanelTable(this, "setting_detail_bg.png", kPanelTop, kRows, this, this, &rowSize);
+    tableView =
+        WalletTable::addPanelTable(this, "setting_detail_bg.png", kPanelTop, kRows, this, this, &rowSize);
     return true;
 }
 
@@ -83,8 +85,8 @@ engine::TableViewCell* AppSetting::tableCellAtIndex(engine::TableView* table, in
     engine::TableViewCell* cell = WalletTable::newCell(rowSize, "setting_cell_line.png");
     WalletTable::addCellLabel(cell, rowSize, {kLeftTag, kRowTextSize, kRowBrown, kLeftX, kRowTextY, true},
                               leftText(idx));
-    WalletTable::addCellLabel(cell, rowSize, {kRightTag, kRowTextSize, kRowBrown, rightX(idx), kRowTextY, true},
-                              rightText(idx));
+    WalletTable::addCellLabel(
+        cell, rowSize, {kRightTag, kRowTextSize, kRowBrown, rightX(idx), kRowTextY, true}, rightText(idx));
     return cell;
 }
 

@@ -36,7 +36,8 @@ const char* const kNotice =
     "\n"
     "2、注销成功后，你的个人资料、历史消息等无法找回；\n"
     "\n"
-    "3、注销成功后，你帐号中的数据和消息都将依据《隐私政策》删除或匿名化处理，即您使用相同的手机再次使用本产品，"
+    "3、注销成功后，你帐号中的数据和消息都将依据《隐私政策》删除或匿名化处理，即您使用相同的手机再次使用本产"
+    "品，"
     "仍无法查询和找回相关记录。";
 
 const engine::Color4B kDim(0, 0, 0, 128);
@@ -90,8 +91,9 @@ void ClearAccountLayer::buttonsCreate() {
     const float W = visibleSize.width, y = bgY + kButtonY * bgH;
     auto* ok = engine::MenuItemImage::create("cancelaccount_ok_btn.png", "cancelaccount_ok_on_btn.png",
                                              [this](engine::Ref*) { okTouch(); });
-    auto* refuse = engine::MenuItemImage::create("cancelaccount_refuse_btn.png", "cancelaccount_refuse_on_btn.png",
-                                                 [this](engine::Ref*) { refuseTouch(); });
+    auto* refuse =
+        engine::MenuItemImage::create("cancelaccount_refuse_btn.png", "cancelaccount_refuse_on_btn.png",
+                                      [this](engine::Ref*) { refuseTouch(); });
     if (ok) {
         ok->setPosition(0.5f * W - kButtonShift * ok->getContentSize().width, y);
         ok->setTag(kOkTag);
@@ -115,13 +117,14 @@ void ClearAccountLayer::noticeCreate() {
     scrollView->setDelegate(this);
     scrollView->setPosition((visibleSize.width - vw) / 2, bgY + kViewBottom * bgH);
     addChild(scrollView, 1, kScrollViewTag);
-    WalletUi::TextStyle style{kNoticeSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT,
-                              kNoticeLineSpacing, vw};
+    WalletUi::TextStyle style{
+        kNoticeSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT, kNoticeLineSpacing, vw};
     noticeLabel = WalletUi::label(kNotice, style);
     if (!noticeLabel) return;
     noticeLabel->setVerticalAlignment(engine::TextVAlignment::TOP);
     scrollView->addChild(noticeLabel, 1);
-    const QozAgreementLayer::Fit fit = QozAgreementLayer::fitLabel(noticeLabel->getContentSize().height, vw, vh);
+    const QozAgreementLayer::Fit fit =
+        QozAgreementLayer::fitLabel(noticeLabel->getContentSize().height, vw, vh);
     noticeLabel->setPosition(vw / 2, fit.centreY);
     scrollView->setContentSize(engine::Size(vw, fit.contentHeight));
     scrollView->setContentOffset(engine::Vec2(0, fit.offsetY), false);

@@ -40,9 +40,11 @@ const char* const kBindLink = "立即绑定微信 >";
 const char* const kTiersCaption = "提现金额";
 const char* const kNoticeCaption = "提现公告";
 const char* const kRulesCaption = "提现说明";
-const char* const kRulesBeforePrice = "1、微信支付需要实名制，请务必将提现的微信号进行实名认证\n2、单笔提现最低";
+const char* const kRulesBeforePrice =
+    "1、微信支付需要实名制，请务必将提现的微信号进行实名认证\n2、单笔提现最低";
 const char* const kRulesAfterPrice =
-    "元，新人专享只可享受一次\n3、提现申请将在1-3个工作日内审核到帐，请耐心等待\n4、禁止金币作弊，存在作弊的，";
+    "元，新人专享只可享受一次\n3、提现申请将在1-"
+    "3个工作日内审核到帐，请耐心等待\n4、禁止金币作弊，存在作弊的，";
 const char* const kRulesEnd = "有权清除用户金币";
 
 const char* const kNotBound = "微信未绑定，请先绑定微信！";
@@ -144,9 +146,8 @@ void Exchange::menuCreate() {
         title->setPosition(W / 2, titleY);
         addChild(title, 0);
     }
-    engine::Label* caption =
-        addLabel(this, kBalanceCaption, TextStyle{kCaptionSize, WalletUi::kBrown, true}, kCaptionX * W,
-                 kBalanceCaptionY * H);
+    engine::Label* caption = addLabel(this, kBalanceCaption, TextStyle{kCaptionSize, WalletUi::kBrown, true},
+                                      kCaptionX * W, kBalanceCaptionY * H);
     const float captionY = caption ? caption->getPositionY() : kBalanceCaptionY * H;
     if (auto* icon = engine::Sprite::create("public_coin_samll.png")) {
         const engine::Size ci = icon->getContentSize();
@@ -169,10 +170,11 @@ void Exchange::menuCreate() {
     createUserHeadImage();
     createUserInfo();
 
-    auto* back = engine::MenuItemImage::create("public_back_btn.png", "public_back_on_btn.png", [this](engine::Ref*) {
-        AppSoundUtil::playSound(kClickSound);
-        toBack();
-    });
+    auto* back =
+        engine::MenuItemImage::create("public_back_btn.png", "public_back_on_btn.png", [this](engine::Ref*) {
+            AppSoundUtil::playSound(kClickSound);
+            toBack();
+        });
     auto* records = engine::MenuItemLabel::create(
         WalletUi::label(kRecordsLink, TextStyle{kLinkSize, WalletUi::kBrown, false}), [this](engine::Ref*) {
             AppSoundUtil::playSound(kClickSound);
@@ -193,13 +195,13 @@ void Exchange::menuCreate() {
         menu->addItem(records);
     }
     if (engine::Node* name = getChildByTag(kNameTag)) {
-        auto* link = engine::MenuItemLabel::create(
-            WalletUi::label(WalletAccount::isBound() ? kBoundLink : kBindLink,
-                            TextStyle{kLinkSize, WalletUi::kBrown, false}),
-            [this](engine::Ref*) {
-                AppSoundUtil::playSound(kClickSound);
-                toBindWx();
-            });
+        auto* link =
+            engine::MenuItemLabel::create(WalletUi::label(WalletAccount::isBound() ? kBoundLink : kBindLink,
+                                                          TextStyle{kLinkSize, WalletUi::kBrown, false}),
+                                          [this](engine::Ref*) {
+                                              AppSoundUtil::playSound(kClickSound);
+                                              toBindWx();
+                                          });
         if (link) {
             link->setPosition(0.9f * W - 0.8f * recordsW, name->getPositionY());
             link->setTag(kLinkTag);
@@ -213,8 +215,8 @@ void Exchange::menuCreate() {
 void Exchange::createUserHeadImage() {
     const float W = visibleSize.width, H = visibleSize.height;
     const engine::Size hs = popup::imageSize(kHeadMask);
-    WalletAccount::placeHead(this, kHeadMask, kDefaultHead, 0.1f * W + 0.5f * hs.width, kHeadY * H, kHeadFrameTag,
-                             kHeadImageTag);
+    WalletAccount::placeHead(this, kHeadMask, kDefaultHead, 0.1f * W + 0.5f * hs.width, kHeadY * H,
+                             kHeadFrameTag, kHeadImageTag);
 }
 
 void Exchange::createUserInfo() {
@@ -223,7 +225,8 @@ void Exchange::createUserInfo() {
         name->setString(text);
     } else if (auto* made = WalletUi::label(text, WalletUi::TextStyle{kNameSize, WalletUi::kBrown, true})) {
         engine::Node* head = getChildByTag(kHeadFrameTag);
-        const float hx = head ? head->getPositionX() : 0, hy = head ? head->getPositionY() : kHeadY * visibleSize.height;
+        const float hx = head ? head->getPositionX() : 0,
+                    hy = head ? head->getPositionY() : kHeadY * visibleSize.height;
         const float hw = head ? head->getContentSize().width : 0;
         made->setPosition(hx + 0.5f * hw + 0.6f * made->getContentSize().width, hy);
         addChild(made, 0, kNameTag);
@@ -241,12 +244,14 @@ const char* Exchange::boxImage(int index) const {
 void Exchange::createCashItem() {
     const float W = visibleSize.width, H = visibleSize.height;
     using WalletUi::TextStyle;
-    addLabel(this, kTiersCaption, TextStyle{kCaptionSize, WalletUi::kBrown, true}, kCaptionX * W, kTiersCaptionY * H);
+    addLabel(this, kTiersCaption, TextStyle{kCaptionSize, WalletUi::kBrown, true}, kCaptionX * W,
+             kTiersCaptionY * H);
     for (size_t n = 0; n < tiers.list.size(); ++n) {
         const int i = static_cast<int>(n);
         const CashInfo& tier = tiers.list[n];
         const bool used = isUsed(i);
-        auto* box = WalletUi::touchDownButton(boxImage(i), "", [this, i] { toItemSelected(kBoxTagBase + i); });
+        auto* box =
+            WalletUi::touchDownButton(boxImage(i), "", [this, i] { toItemSelected(kBoxTagBase + i); });
         if (!box) continue;
         const engine::Size b = box->getContentSize();
         const engine::Vec2 at(kGridX * W + 0.5f * b.width + kGridStep * b.width * static_cast<float>(i % 3),
@@ -260,7 +265,8 @@ void Exchange::createCashItem() {
                 addChild(badge, 0, kBadgeTagBase + i);
             }
         }
-        engine::Label* caption = WalletUi::label(tier.price_name, TextStyle{kTierSize, used ? kUsedGrey : WalletUi::kMoneyRed, true});
+        engine::Label* caption = WalletUi::label(
+            tier.price_name, TextStyle{kTierSize, used ? kUsedGrey : WalletUi::kMoneyRed, true});
         if (!caption) continue;
         caption->setPosition(at.x, at.y + 0.1f * caption->getContentSize().height);
         addChild(caption, 0, kCaptionTagBase + i);
@@ -295,8 +301,8 @@ void Exchange::createCashNotice() {
     using WalletUi::TextStyle;
     engine::Label* caption = addLabel(this, kNoticeCaption, TextStyle{kCaptionSize, WalletUi::kBrown, true},
                                       kCaptionX * W, kNoticeY * H);
-    engine::Label* notice = addLabel(this, "", TextStyle{kNoticeSize, WalletUi::kMoneyRed, true}, kNoticeX * W,
-                                     kNoticeY * H, kNoticeTag);
+    engine::Label* notice = addLabel(this, "", TextStyle{kNoticeSize, WalletUi::kMoneyRed, true},
+                                     kNoticeX * W, kNoticeY * H, kNoticeTag);
     if (auto* line = engine::Sprite::create("cash_record_line.png")) {
         const float ah = caption ? caption->getContentSize().height : 0;
         line->setPosition(W / 2, (notice ? notice->getPositionY() : kNoticeY * H) - 1.1f * ah);
@@ -327,16 +333,17 @@ void Exchange::createCashDescr() {
         caption->setPosition(kCaptionX * W, captionY);
         addChild(caption, 0);
     }
-    TextStyle rulesStyle{kRulesSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT, kRulesLineSpacing,
-                         kRulesWidth * W};
+    TextStyle rulesStyle{kRulesSize,        WalletUi::kBrown, false, engine::TextHAlignment::LEFT,
+                         kRulesLineSpacing, kRulesWidth * W};
     if (auto* rules = WalletUi::label(rulesText(tiers), rulesStyle)) {
         rules->setPosition(W / 2, captionY - 0.65f * rules->getContentSize().height);
         addChild(rules, 0, kRulesTag);
     }
     const float pressedH = popup::imageSize("cash_wallet_cash_on_btn.png").height;
     const float normalW = popup::imageSize("cash_wallet_cash_btn.png").width;
-    if (auto* cash = WalletUi::touchDownButton("cash_wallet_cash_btn.png", "cash_wallet_cash_on_btn.png",
-                                               [this] { toDoCash(); }, engine::Size(normalW, pressedH))) {
+    if (auto* cash = WalletUi::touchDownButton(
+            "cash_wallet_cash_btn.png", "cash_wallet_cash_on_btn.png", [this] { toDoCash(); },
+            engine::Size(normalW, pressedH))) {
         cash->setPosition(W / 2, 0.8f * pressedH);
         addChild(cash, 0, kCashButtonTag);
     }

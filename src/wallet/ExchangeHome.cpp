@@ -41,11 +41,11 @@ const char* const kCaptions[] = {"红包提现", "我的钱包", "邀请收益"}
 const engine::Color3B kCaptionBrown{154, 95, 0};
 
 // Layout, in the elements' own sizes unless said otherwise.
-constexpr float kHeadY = 0.7f;          // head heights below the top
-constexpr float kNameGap = 0.8f;        // name heights below the head's bottom
-constexpr float kLoginGap = 0.9f;       // button heights below the name
-constexpr float kInviteGap = 3.0f;      // frame heights below the name
-constexpr float kPanelGap = 0.65f;      // panel heights below the invitation frame
+constexpr float kHeadY = 0.7f;                            // head heights below the top
+constexpr float kNameGap = 0.8f;                          // name heights below the head's bottom
+constexpr float kLoginGap = 0.9f;                         // button heights below the name
+constexpr float kInviteGap = 3.0f;                        // frame heights below the name
+constexpr float kPanelGap = 0.65f;                        // panel heights below the invitation frame
 constexpr float kCoinIconX = -0.45f, kCoinIconY = 0.34f;  // of the panel
 constexpr float kButtonX = -0.32f, kButtonStep = 0.3f, kButtonY = -0.06f, kCaptionY = -0.28f;
 constexpr float kNameSize = 42, kCodeSize = 26, kCoinSize = 46, kBracketSize = 32, kMoneySize = 46,
@@ -128,7 +128,8 @@ void ExchangeHome::menuCreate() {
         for (int i = 0; i < 3; ++i) {
             const float x = at.x + (kButtonX + i * kButtonStep) * fb.width;
             auto action = doors[i].action;
-            if (auto* button = WalletUi::touchDownButton(doors[i].image, "", [this, action] { (this->*action)(); })) {
+            if (auto* button =
+                    WalletUi::touchDownButton(doors[i].image, "", [this, action] { (this->*action)(); })) {
                 button->setPosition(x, at.y + kButtonY * fb.height);
                 addChild(button, 0, doors[i].tag);
             }
@@ -140,10 +141,10 @@ void ExchangeHome::menuCreate() {
     }
     // The income door beckons for as long as the screen lives.
     if (engine::Node* income = getChildByTag(kIncomeTag)) {
-        income->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::ScaleTo::create(0.2f, 1.3f), engine::ScaleTo::create(0.2f, 1.1f),
-            engine::ScaleTo::create(0.2f, 1.3f), engine::ScaleTo::create(0.2f, 1.1f),
-            engine::DelayTime::create(2.0f))));
+        income->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.3f), engine::ScaleTo::create(0.2f, 1.1f),
+                                     engine::ScaleTo::create(0.2f, 1.3f), engine::ScaleTo::create(0.2f, 1.1f),
+                                     engine::DelayTime::create(2.0f))));
     }
 
     auto item = [this](const char* normal, const char* selected, void (ExchangeHome::*action)(), int tag) {
@@ -154,12 +155,12 @@ void ExchangeHome::menuCreate() {
         if (made) made->setTag(tag);
         return made;
     };
-    engine::MenuItemImage* back = item("public_back_btn.png", "public_back_on_btn.png", &ExchangeHome::toBack,
-                                       kBackItemTag);
+    engine::MenuItemImage* back =
+        item("public_back_btn.png", "public_back_on_btn.png", &ExchangeHome::toBack, kBackItemTag);
     engine::MenuItemImage* code = item("cash_home_input_code.png", "cash_home_input_code_on.png",
                                        &ExchangeHome::toGetCoin, kInputCodeItemTag);
-    engine::MenuItemImage* setting = item("cash_home_setting.png", "cash_home_setting_on.png",
-                                          &ExchangeHome::toSetting, kSettingItemTag);
+    engine::MenuItemImage* setting =
+        item("cash_home_setting.png", "cash_home_setting_on.png", &ExchangeHome::toSetting, kSettingItemTag);
     auto* menu = engine::Menu::create();
     for (engine::MenuItemImage* made : {back, code, setting}) {
         if (!made) continue;
@@ -202,16 +203,16 @@ void ExchangeHome::createUserInfo() {
         engine::Node* head = getChildByTag(kHeadFrameTag);
         const float headY = head ? head->getPositionY() : visibleSize.height;
         const float headH = head ? head->getContentSize().height : 0;
-        made->setPosition(visibleSize.width / 2, headY - 0.5f * headH - kNameGap * made->getContentSize().height);
+        made->setPosition(visibleSize.width / 2,
+                          headY - 0.5f * headH - kNameGap * made->getContentSize().height);
         addChild(made, 0, kNameTag);
     }
     const bool bound = WalletAccount::isBound();
     if (engine::Node* hidden = getChildByTag(bound ? kLoginTag : kLogoutTag)) hidden->setVisible(false);
-    engine::Node* shown =
-        bound ? addLoginButton(kLogoutTag, "cash_home_loginout_btn.png", "cash_home_loginout_on_btn.png",
-                               &ExchangeHome::toLoginOut)
-              : addLoginButton(kLoginTag, "cash_home_login_btn.png", "cash_home_login_on_btn.png",
-                               &ExchangeHome::toLogin);
+    engine::Node* shown = bound ? addLoginButton(kLogoutTag, "cash_home_loginout_btn.png",
+                                                 "cash_home_loginout_on_btn.png", &ExchangeHome::toLoginOut)
+                                : addLoginButton(kLoginTag, "cash_home_login_btn.png",
+                                                 "cash_home_login_on_btn.png", &ExchangeHome::toLogin);
     if (shown) shown->setVisible(true);
 }
 

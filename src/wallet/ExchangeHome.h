@@ -63,7 +63,8 @@ protected:
 
 private:
     void menuCreate();
-    engine::Node* addLoginButton(int tag, const char* normal, const char* pressed, void (ExchangeHome::*action)());
+    engine::Node* addLoginButton(int tag, const char* normal, const char* pressed,
+                                 void (ExchangeHome::*action)());
 
     engine::Size visibleSize;
     ListenerSlot<PubWXLoginAdapterDelegate> login;

@@ -59,8 +59,8 @@ void ExchangeRecord::menuCreate() {
 }
 
 void ExchangeRecord::createTableView() {
-    tableView = WalletTable::addPanelTable(this, "cash_record_detail_bg.png", kPanelTop, kRowsInView, this, this,
-                                           &cellSize);
+    tableView = WalletTable::addPanelTable(this, "cash_record_detail_bg.png", kPanelTop, kRowsInView, this,
+                                           this, &cellSize);
 }
 
 void ExchangeRecord::onEnter() {
@@ -80,7 +80,8 @@ void ExchangeRecord::dataRequestCompletedForCashEventRecord(CashEventList list) 
     if (records.list.empty()) {
         if (empty) {
             empty->setVisible(true);
-        } else if (auto* made = WalletUi::label(kEmpty, WalletUi::TextStyle{kEmptySize, WalletUi::kBrown, true})) {
+        } else if (auto* made =
+                       WalletUi::label(kEmpty, WalletUi::TextStyle{kEmptySize, WalletUi::kBrown, true})) {
             made->setPosition(visibleSize.width / 2, kEmptyY * visibleSize.height);
             addChild(made, 2, kEmptyTag);
         }

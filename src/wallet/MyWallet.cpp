@@ -99,13 +99,14 @@ void MyWallet::menuCreate() {
     if (auto* probe = WalletUi::label("（红包券", TextStyle{kBracketSize, WalletUi::kBrown, true})) {
         lineY = kCoinY * H - 2 * probe->getContentSize().height;
     }
-    WalletAccount::addMoneyTail(this, [W](float ow) { return W / 2 - 0.5f * ow; }, lineY,
-                                {kBracketSize, kMoneySize}, kMoneyTag);
+    WalletAccount::addMoneyTail(
+        this, [W](float ow) { return W / 2 - 0.5f * ow; }, lineY, {kBracketSize, kMoneySize}, kMoneyTag);
 
     const float pressedH = popup::imageSize("cash_wallet_cash_on_btn.png").height;
     const float normalW = popup::imageSize("cash_wallet_cash_btn.png").width;
-    if (auto* cash = WalletUi::touchDownButton("cash_wallet_cash_btn.png", "cash_wallet_cash_on_btn.png",
-                                               [this] { toCash(); }, engine::Size(normalW, pressedH))) {
+    if (auto* cash = WalletUi::touchDownButton(
+            "cash_wallet_cash_btn.png", "cash_wallet_cash_on_btn.png", [this] { toCash(); },
+            engine::Size(normalW, pressedH))) {
         cash->setPosition(W / 2, lineY - 1.1f * pressedH);
         addChild(cash, 0, kCashTag);
     }
@@ -139,8 +140,8 @@ void MyWallet::createTableView() {
         caption->setPosition(kListCaptionX * W, kListCaptionY * H);
         addChild(caption, 0);
     }
-    tableView = WalletTable::addPanelTable(this, "cash_wallet_detail_bg.png", kPanelTop, kRowsInView, this, this,
-                                           &cellSize);
+    tableView = WalletTable::addPanelTable(this, "cash_wallet_detail_bg.png", kPanelTop, kRowsInView, this,
+                                           this, &cellSize);
 }
 
 void MyWallet::onEnter() {
@@ -185,9 +186,9 @@ void MyWallet::placeAmount(engine::Node* cell) {
     engine::Node* icon = cell->getChildByTag(kCoinIconTag);
     if (!amount || !icon) return;
     // Clear of the icon, whatever the amount's width.
-    amount->setPosition(icon->getPositionX() - 1.2f * icon->getContentSize().width -
-                            0.8f * amount->getContentSize().width,
-                        kAmountY * cellSize.height);
+    amount->setPosition(
+        icon->getPositionX() - 1.2f * icon->getContentSize().width - 0.8f * amount->getContentSize().width,
+        kAmountY * cellSize.height);
 }
 
 engine::TableViewCell* MyWallet::tableCellAtIndex(engine::TableView* table, int idx) {
@@ -207,7 +208,8 @@ engine::TableViewCell* MyWallet::tableCellAtIndex(engine::TableView* table, int 
         icon->setPosition(kIconX * cellSize.width, 0.5f * cellSize.height);
         cell->addChild(icon, 0, kCoinIconTag);
     }
-    WalletTable::addCellLabel(cell, cellSize, {kAmountTag, kAmountSize, amountColour(r.goldcoin), 0, kAmountY},
+    WalletTable::addCellLabel(cell, cellSize,
+                              {kAmountTag, kAmountSize, amountColour(r.goldcoin), 0, kAmountY},
                               amountText(r.goldcoin));
     placeAmount(cell);
     WalletTable::addCellLabel(cell, cellSize, kEventLabel, r.event_name);

@@ -25,7 +25,8 @@ const char* const kCodeFail = "fail";
 const char* const kTitle = "反馈投诉";
 const char* const kPlaceholder = "请详细描述问题（注明机型、留下你的联系方式），感谢您的反馈!";
 const char* const kHeading = "说明";
-const char* const kNotesFirst = "1、请务必留下您的联系方式，否则我们无法联系到您\n2、您也可以将反馈问题发送到客服邮箱（";
+const char* const kNotesFirst =
+    "1、请务必留下您的联系方式，否则我们无法联系到您\n2、您也可以将反馈问题发送到客服邮箱（";
 const char* const kNotesLast = "）";
 const char* const kEmpty = "请反馈内容！";
 const char* const kTooShort = "反馈内容不少于10个字！";
@@ -83,7 +84,8 @@ void UserFeedBack::buildScreen() {
         panel->setPosition(panelAt);
         addChild(panel, 0, kPanelTag);
     }
-    if (auto* field = engine::TextField::create(kPlaceholder, engine::Size(kFieldWidth * p.width, kFieldHeight * p.height),
+    if (auto* field = engine::TextField::create(kPlaceholder,
+                                                engine::Size(kFieldWidth * p.width, kFieldHeight * p.height),
                                                 engine::TextHAlignment::LEFT, GAME_FONT_FILE, kFieldSize)) {
         field->setVerticalAlignment(engine::TextVAlignment::TOP);
         field->setTextColor(engine::Color4B(WalletUi::kBrown, 255));
@@ -107,8 +109,8 @@ void UserFeedBack::buildScreen() {
         heading->setPosition(kHeadingX * W, headingY);
         addChild(heading, 0);
     }
-    TextStyle notesStyle{kNotesSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT, kNotesLineSpacing,
-                         kNotesWidth * W};
+    TextStyle notesStyle{kNotesSize,        WalletUi::kBrown, false, engine::TextHAlignment::LEFT,
+                         kNotesLineSpacing, kNotesWidth * W};
     if (auto* notes = WalletUi::label(kNotesFirst + supportEmail() + kNotesLast, notesStyle)) {
         notes->setPosition(0.5f * W, headingY - notes->getContentSize().height);
         addChild(notes, 0, kNotesTag);
@@ -125,7 +127,8 @@ void UserFeedBack::onTouch(engine::Touch* touch) {
     if (!field) return;
     const engine::Node* target = getChildByTag(kPanelTag);
     if (!target) target = field;
-    if (target->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) field->attachWithIME();
+    if (target->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
+        field->attachWithIME();
 }
 
 void UserFeedBack::tell(const std::string& message) {

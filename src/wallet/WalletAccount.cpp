@@ -38,8 +38,8 @@ engine::Sprite* headSprite(const char* mask, const char* defaultHead) {
     return head;
 }
 
-void placeHead(engine::Node* screen, const char* mask, const char* defaultHead, float x, float y, int frameTag,
-               int imageTag) {
+void placeHead(engine::Node* screen, const char* mask, const char* defaultHead, float x, float y,
+               int frameTag, int imageTag) {
     engine::Node* frame = screen->getChildByTag(frameTag);
     if (!frame) {
         auto* made = engine::Sprite::create(mask);

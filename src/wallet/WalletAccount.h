@@ -22,8 +22,8 @@ std::string nameText();
 engine::Sprite* headSprite(const char* mask, const char* defaultHead);
 // Puts the head into the frame tagged frameTag (made at `at` from the mask
 // when missing), replacing the frame's child tagged imageTag.
-void placeHead(engine::Node* screen, const char* mask, const char* defaultHead, float x, float y, int frameTag,
-               int imageTag);
+void placeHead(engine::Node* screen, const char* mask, const char* defaultHead, float x, float y,
+               int frameTag, int imageTag);
 
 // The tail of a balance line after the coin count: "（红包券", the money text
 // (tagged moneyTag) and "元)". openX gets the open bracket's width and gives

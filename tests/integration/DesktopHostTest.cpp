@@ -117,13 +117,15 @@ TEST(DesktopHost, HeadlessAPageOpenedFromTheSettingsIsLogged) {
                "tap 384 1206\nwait 0.2\n";
     }
     const std::string log = dir.path() + "out.txt";
-    const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH + "' --headless --seconds 0.2 --writable '" +
-                                dir.path() + "w/' --script '" + script + "' >'" + log + "' 2>&1";
+    const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH +
+                                "' --headless --seconds 0.2 --writable '" + dir.path() + "w/' --script '" +
+                                script + "' >'" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::ifstream in(log);
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(output.find("opened page: http://127.0.0.1:8093/zqfz_agreement.html"), std::string::npos) << output;
+    EXPECT_NE(output.find("opened page: http://127.0.0.1:8093/zqfz_agreement.html"), std::string::npos)
+        << output;
 }
 
 TEST(DesktopHost, DemoStaysReachable) {

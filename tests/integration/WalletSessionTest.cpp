@@ -3,7 +3,6 @@
 // out, follows the application in the records, sends feedback and cancels
 // the account, each through the screens the game shows.
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -180,9 +179,9 @@ protected:
 
 TEST_F(WalletSessionTest, CoinsBecomeACashOutThenFeedbackAndTheAccountIsCancelled) {
     PubHttpRequestUtil::getInstance()->initData();
-    ASSERT_TRUE(testsupport::pumpMainThreadUntil(
-        [] { return !PubDBDataAccess::getInstance()->getCashList().list.empty(); }))
-        << server->output();
+    ASSERT_TRUE(testsupport::pumpMainThreadUntil([] {
+        return !PubDBDataAccess::getInstance()->getCashList().list.empty();
+    })) << server->output();
     registerAccount();
     const int userId = P::getUserID();
     ASSERT_GT(userId, 0);
@@ -205,8 +204,9 @@ TEST_F(WalletSessionTest, CoinsBecomeACashOutThenFeedbackAndTheAccountIsCancelle
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(textOf(home->getChildByTag(ExchangeHome::kMoneyTag)), "0.6");
     testsupport::tap(home->getChildByTag(ExchangeHome::kLoginTag));
-    ASSERT_TRUE(until([&] { return textOf(home->getChildByTag(ExchangeHome::kNameTag)) == "开发用户 alice"; }))
-        << server->output();
+    ASSERT_TRUE(until([&] {
+        return textOf(home->getChildByTag(ExchangeHome::kNameTag)) == "开发用户 alice";
+    })) << server->output();
     EXPECT_TRUE(home->getChildByTag(ExchangeHome::kLogoutTag)->isVisible());
     testsupport::snapshot("wallet_it_hub_bound");
 

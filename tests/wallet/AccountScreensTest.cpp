@@ -64,8 +64,12 @@ TEST_F(AccountScreensTest, SevenRowsWithTheirTextsPlacesAndTaps) {
         std::string right;
         float rightX;
     };
-    const Row rows[] = {{"评论我们", ">", 0.9f},   {"反馈投诉", ">", 0.9f},     {"用户协议", ">", 0.9f},
-                        {"隐私政策", ">", 0.9f},   {"注销帐号", ">", 0.9f},     {"当前版本", "V 1.0.0", 0.78f},
+    const Row rows[] = {{"评论我们", ">", 0.9f},
+                        {"反馈投诉", ">", 0.9f},
+                        {"用户协议", ">", 0.9f},
+                        {"隐私政策", ">", 0.9f},
+                        {"注销帐号", ">", 0.9f},
+                        {"当前版本", "V 1.0.0", 0.78f},
                         {"版权所有", "某某网络科技有限公司", 0.39f}};
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
@@ -115,10 +119,12 @@ TEST_F(AccountScreensTest, TheCancellationRowOpensAFreshPopupEachTime) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getLocalZOrder(), 4);
     EXPECT_EQ(first->getDelegate(), settings);
-    EXPECT_EQ(textOf(first->getNoticeLabel()),
-              "1、请您注意注销帐户一经操作，将不可恢复；\n\n2、注销成功后，你的个人资料、历史消息等无法找回；\n\n"
-              "3、注销成功后，你帐号中的数据和消息都将依据《隐私政策》删除或匿名化处理，即您使用相同的手机再次使用本产品，"
-              "仍无法查询和找回相关记录。");
+    EXPECT_EQ(
+        textOf(first->getNoticeLabel()),
+        "1、请您注意注销帐户一经操作，将不可恢复；\n\n2、注销成功后，你的个人资料、历史消息等无法找回；\n\n"
+        "3、注销成功后，你帐号中的数据和消息都将依据《隐私政策》删除或匿名化处理，即您使用相同的手机再次使用"
+        "本产品，"
+        "仍无法查询和找回相关记录。");
     testsupport::snapshot("wallet_cancellation_popup");
     // The popup takes every touch: the rows beneath stay still.
     testsupport::tap(row(0));
@@ -135,9 +141,11 @@ TEST_F(AccountScreensTest, SuccessWipesTheAccountAndTheQuizLevelsOfActiveLeaves)
     std::string error;
     ASSERT_TRUE(testsupport::execOnDb(
         dbPath(),
-        "insert into qoz_subject_categories (id, parent_category, category, categoryname, ishavechild, status, "
+        "insert into qoz_subject_categories (id, parent_category, category, categoryname, ishavechild, "
+        "status, "
         "sortby) values (3, '', 'top', '顶', 1, 1, 1), (4, 'top', 'leafA', '甲', 0, 1, 2), "
-        "(5, 'top', 'leafB', '乙', 0, 1, 3), (6, 'top', 'sleeping', '丙', 0, 0, 4), (7, 'top', '', '空', 0, 1, 5);",
+        "(5, 'top', 'leafB', '乙', 0, 1, 3), (6, 'top', 'sleeping', '丙', 0, 0, 4), (7, 'top', '', '空', 0, "
+        "1, 5);",
         &error))
         << error;
     const std::pair<const char*, int> levels[] = {{"top", 4}, {"leafA", 5}, {"sleeping", 3}};
@@ -173,8 +181,8 @@ TEST_F(AccountScreensTest, SuccessWipesTheAccountAndTheQuizLevelsOfActiveLeaves)
     EXPECT_EQ(P::getUserCaiLevelID(), 1);
     EXPECT_EQ(P::getUserJLIsAllpass(), 0);
     EXPECT_EQ(P::getUserCaiIsAllpass(), 0);
-    for (const std::string& v : {P::getUserWxOpenid(), P::getUserWxUnionid(), P::getUserWxAvatarurl(),
-                                 P::getUserWxNickName()})
+    for (const std::string& v :
+         {P::getUserWxOpenid(), P::getUserWxUnionid(), P::getUserWxAvatarurl(), P::getUserWxNickName()})
         EXPECT_EQ(v, "");
     EXPECT_EQ(P::getUserLevelId("leafA"), 1);
     EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey("userLevelID_leafB"));
@@ -266,22 +274,26 @@ TEST_F(AccountScreensTest, FeedbackCountsCharactersAndSendsOneAtATime) {
     EXPECT_EQ(sent("saveUserFeedBack"), 1u);
     const auto requests = http->requests();
     EXPECT_NE(requests.back().body.find("&title=&"), std::string::npos) << requests.back().body;
-    EXPECT_NE(requests.back().body.find(AppCommentUtil::UrlEncode("一二三四五六七八九十")), std::string::npos);
+    EXPECT_NE(requests.back().body.find(AppCommentUtil::UrlEncode("一二三四五六七八九十")),
+              std::string::npos);
     EXPECT_TRUE(feedback->isSending());
     testsupport::snapshot("wallet_feedback_typed");
     // Further taps while it is on its way send nothing.
     submit("一二三四五六七八九十");
     submit("一二三四五六七八九十");
-    EXPECT_EQ(sent("saveUserFeedBack"), 1u);
     answer("saveUserFeedBack", R"({"code":"success"})");
     EXPECT_EQ(messageBoxes(feedback), std::vector<std::string>{"提交成功"});
+    // Nothing was queued behind the first either.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(sent("saveUserFeedBack"), 1u);
     EXPECT_EQ(feedback->getField()->getString(), "一二三四五六七八九十");
 }
 
 TEST_F(AccountScreensTest, FeedbackVerdictsAndALateOne) {
     engine::Settings::getInstance()->set("support_email", "help@zqfz.cn");
     openFeedback();
-    EXPECT_NE(textOf(feedback->getChildByTag(UserFeedBack::kNotesTag)).find("（help@zqfz.cn）"), std::string::npos);
+    EXPECT_NE(textOf(feedback->getChildByTag(UserFeedBack::kNotesTag)).find("（help@zqfz.cn）"),
+              std::string::npos);
     struct Case {
         std::string body;
         const char* message;

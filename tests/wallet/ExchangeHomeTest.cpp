@@ -57,7 +57,8 @@ TEST_F(ExchangeHomeTest, BoundOrNotDecidesHeadNameButtonAndTheInvitationEntry) {
         engine::FileUtils::getInstance()->removeFile(dir.path() + "user_head_image.jpg");
         if (std::string(c.headFile) == "picture") writeHead();
         if (std::string(c.headFile) == "junk")
-            engine::FileUtils::getInstance()->writeStringToFile("not a picture", dir.path() + "user_head_image.jpg");
+            engine::FileUtils::getInstance()->writeStringToFile("not a picture",
+                                                                dir.path() + "user_head_image.jpg");
         open();
         ASSERT_NE(head(), nullptr);
         if (c.roundHead) {
@@ -136,9 +137,12 @@ TEST_F(ExchangeHomeTest, LeavingClearsTheLoginListenerOnlyWhileItIsTheHubs) {
     open();
     testsupport::tap(home->getChildByTag(ExchangeHome::kLoginTag));
     ASSERT_EQ(PubWXLoginAdapter::getInstance()->getDelegate(), home);
-    // The cash-out screen starts a login of its own over the hub: the hub leaving must not clear it.
-    auto* cash = push<Exchange>(Exchange::createScene());
+    // The screen about to cover the hub starts a login of its own before the hub has
+    // left: the hub leaving must not clear it.
+    engine::Scene* over = Exchange::createScene();
+    auto* cash = dynamic_cast<Exchange*>(over->getChildren().at(0));
     cash->toBindWx();
+    push<Exchange>(over);
     EXPECT_EQ(PubWXLoginAdapter::getInstance()->getDelegate(), cash);
     pop();
     EXPECT_EQ(PubWXLoginAdapter::getInstance()->getDelegate(), nullptr);

@@ -121,7 +121,8 @@ TEST_F(ExchangeTest, RulesNameTheLowestPriceAndTheTitle) {
         std::vector<int> prices;
         const char* lowest;
     };
-    const Case cases[] = {{{}, "0"}, {{30, 100}, "0.3"}, {{100, 30}, "0.3"}, {{0, 500, 200}, "2"}, {{1000}, "10"}};
+    const Case cases[] = {
+        {{}, "0"}, {{30, 100}, "0.3"}, {{100, 30}, "0.3"}, {{0, 500, 200}, "2"}, {{1000}, "10"}};
     for (const Case& c : cases) {
         CashList tiers;
         for (int p : c.prices) tiers.list.push_back(CashInfo{1, p, "", "", 0, 0, 0, 1});
@@ -130,8 +131,10 @@ TEST_F(ExchangeTest, RulesNameTheLowestPriceAndTheTitle) {
     threeTiers();
     open();
     EXPECT_EQ(textOf(cash->getChildByTag(Exchange::kRulesTag)),
-              "1、微信支付需要实名制，请务必将提现的微信号进行实名认证\n2、单笔提现最低0.3元，新人专享只可享受一次\n"
-              "3、提现申请将在1-3个工作日内审核到帐，请耐心等待\n4、禁止金币作弊，存在作弊的，智趣方舟有权清除用户金币");
+              "1、微信支付需要实名制，请务必将提现的微信号进行实名认证\n2、单笔提现最低0."
+              "3元，新人专享只可享受一次\n"
+              "3、提现申请将在1-"
+              "3个工作日内审核到帐，请耐心等待\n4、禁止金币作弊，存在作弊的，智趣方舟有权清除用户金币");
 }
 
 TEST_F(ExchangeTest, CashOutChecksInOrderAndSendsTheSelectedTier) {
@@ -275,7 +278,8 @@ TEST_F(ExchangeTest, TheTickerShowsEachTextInTurnSkippingEmptyOnes) {
         double at;
         const char* text;
     };
-    const Step steps[] = {{2.9, ""}, {3.1, "甲提现1元"}, {6.0, "甲提现1元"}, {9.1, "丙提现5元"}, {12.1, "甲提现1元"}};
+    const Step steps[] = {
+        {2.9, ""}, {3.1, "甲提现1元"}, {6.0, "甲提现1元"}, {9.1, "丙提现5元"}, {12.1, "甲提现1元"}};
     double now = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.at);

@@ -73,7 +73,8 @@ TEST_F(WalletRecordsTest, CashRecordsAskAtEveryEntryAndSayWhenThereAreNone) {
     EXPECT_TRUE(empty->isVisible());
     EXPECT_EQ(table->getNumberOfCells(), 0);
     size_t empties = 0;
-    for (engine::Node* child : records->getChildren()) empties += child->getTag() == ExchangeRecord::kEmptyTag;
+    for (engine::Node* child : records->getChildren())
+        empties += child->getTag() == ExchangeRecord::kEmptyTag;
     EXPECT_EQ(empties, 1u);
 
     // Gone before the answer: it is dropped.
@@ -117,14 +118,15 @@ TEST_F(WalletRecordsTest, CoinHistoryAsksOnceAndShowsAmountsByTheirSign) {
     testsupport::snapshot("wallet_coin_history");
 
     // A reused row takes colour and place with the new amount.
-    wallet->dataRequestCompletedForGoldcoinRecord(GoldcoinEventList{0, {GoldcoinEventInfo{-123456, 0, 0, 3, "x", "d"}}});
+    wallet->dataRequestCompletedForGoldcoinRecord(
+        GoldcoinEventList{0, {GoldcoinEventInfo{-123456, 0, 0, 3, "x", "d"}}});
     engine::TableViewCell* cell = table->cellAtIndex(0);
     engine::Node* amount = cell->getChildByTag(MyWallet::kAmountTag);
     engine::Node* icon = cell->getChildByTag(MyWallet::kCoinIconTag);
     EXPECT_EQ(textOf(amount), "-123456");
     EXPECT_EQ(colourOf(amount), (engine::Color3B{117, 184, 0}));
-    EXPECT_FLOAT_EQ(amount->getPositionX(),
-                    icon->getPositionX() - 1.2f * icon->getContentSize().width - 0.8f * amount->getContentSize().width);
+    EXPECT_FLOAT_EQ(amount->getPositionX(), icon->getPositionX() - 1.2f * icon->getContentSize().width -
+                                                0.8f * amount->getContentSize().width);
     EXPECT_EQ(textOf(wallet->getChildByTag(MyWallet::kUpToYesterdayTag)), "1000");
 
     // The cash-out screen over it and back: the balance follows, nothing is asked again.

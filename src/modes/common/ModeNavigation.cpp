@@ -15,7 +15,8 @@ void ModeNavigation::replaceWithHub() {
 }
 
 void ModeNavigation::pushWalletHub() {
-    if (engine::Scene* wallet = ExchangeHome::createScene()) engine::Director::getInstance()->pushScene(wallet);
+    if (engine::Scene* wallet = ExchangeHome::createScene())
+        engine::Director::getInstance()->pushScene(wallet);
 }
 
 bool ModeNavigation::openWalletHubFromPassScreen() {

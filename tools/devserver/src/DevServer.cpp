@@ -237,8 +237,8 @@ void DevServer::routeApi() {
     apiServer_->Get("/dev/feedback", [this](const httplib::Request& req, httplib::Response& res) {
         FormParams params = queryOf(req);
         const std::string id = params.has("userid") ? params.value("userid") : "";
-        const bool digits = !id.empty() && id.size() <= 18 &&
-                            id.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !id.empty() && id.size() <= 18 && id.find_first_not_of("0123456789") == std::string::npos;
         if (!digits) {
             res.status = 400;
             res.set_content("{\"error\":\"userid must be a number\"}", kJson);
