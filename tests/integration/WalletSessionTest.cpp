@@ -25,10 +25,12 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/ImageCache.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
 #include "engine/ui/TextField.h"
@@ -208,6 +210,13 @@ TEST_F(WalletSessionTest, CoinsBecomeACashOutThenFeedbackAndTheAccountIsCancelle
         return textOf(home->getChildByTag(ExchangeHome::kNameTag)) == "开发用户 alice";
     })) << server->output();
     EXPECT_TRUE(home->getChildByTag(ExchangeHome::kLogoutTag)->isVisible());
+    // The head arrives after the binding and replaces the default one.
+    auto headPath = [&] {
+        auto* head = dynamic_cast<engine::Sprite*>(
+            home->getChildByTag(ExchangeHome::kHeadFrameTag)->getChildByTag(ExchangeHome::kHeadImageTag));
+        return head && head->getTexture() ? head->getTexture()->getPath() : "";
+    };
+    ASSERT_TRUE(until([&] { return headPath().find("main_head.png") == std::string::npos; }));
     testsupport::snapshot("wallet_it_hub_bound");
 
     // The coin history: both rewards and today's total.
