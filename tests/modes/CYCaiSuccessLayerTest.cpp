@@ -1,3 +1,4 @@
+#include "engine/base/Director.h"
 #include "engine/ui/ScrollView.h"
 #include "hub/QozMain.h"
 #include "modes/CYCaiSuccessLayer.h"
@@ -5,6 +6,7 @@
 #include "modes/common/IdiomCard.h"
 #include "rewards/BannerAdapter.h"
 #include "ui/common/PubCommentLayer.h"
+#include "wallet/ExchangeHome.h"
 
 namespace {
 
@@ -189,9 +191,14 @@ TEST_F(CYCaiSuccessLayerTest, TheCashButtonFollowsItsSwitchAndTheWalletButtonsNe
     layer->headTouchDown();
     layer->doCashTouchDown();
     EXPECT_TRUE(playedEffects().empty());
+    EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 1u);
     cashMode(true);
     layer->headTouchDown();
     EXPECT_EQ(effectCount("sound/onclick.mp3"), 1);
+    testsupport::frame();
+    engine::Scene* top = engine::Director::getInstance()->getRunningScene();
+    ASSERT_FALSE(top->getChildren().empty());
+    EXPECT_NE(dynamic_cast<ExchangeHome*>(top->getChildren().at(0)), nullptr);
 }
 
 TEST_F(CYCaiSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheTop) {
