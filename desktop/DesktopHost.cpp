@@ -329,11 +329,11 @@ int DesktopHost::runHeadless() {
                 return 1;
             }
             const engine::Size size = target->getContentSize();
-            const engine::Vec2 at =
-                target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-            touches->touchesBegan(0, at);
+            const engine::Vec2 at = target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            const bool onAd = ads_->touchDown(at);
+            if (!onAd) touches->touchesBegan(0, at);
             step();
-            touches->touchesEnded(0, at);
+            if (!onAd) touches->touchesEnded(0, at);
             step();
         }
     }
