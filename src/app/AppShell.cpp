@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "hub/GameWelcome.h"
+#include "hub/QozCaiPlay.h"
 #include "modes/ChengyuCaiPlay.h"
 #include "modes/ChengyuJLPlay.h"
 
@@ -19,10 +20,11 @@ AppShell::SceneFactory& firstSceneFactory() {
 // The hub's doors to the games and the settings. Each screen's part opens
 // its slot here as it arrives, e.g.
 //   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
-// Still closed: the brain quiz, the settings.
+// Still closed: the settings.
 void openScreens() {
     ScreenRegistry::setFactory(ScreenRegistry::Screen::IdiomChain, &ChengyuJLPlay::createScene);
     ScreenRegistry::setFactory(ScreenRegistry::Screen::PictureIdiom, &ChengyuCaiPlay::createScene);
+    ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
 }
 
 engine::Scene* createFirstScene() {
