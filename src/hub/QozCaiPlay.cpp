@@ -27,9 +27,12 @@ GoldcoinEventInfo bubbleEvent(int coins) {
 
 CaiPlayBoard::Style quizStyle() {
     // Every answer length is centred as it is; no tutorial in the quiz.
-    CaiPlayBoard::Style style{"qozcai_tip", "qozcai_word_filter",
-                              {CaiPlayBoard::kBubbleTag, "qozcai_coinClick", 2, &bubbleEvent}, 0,
-                              kRowWithoutPicture, false};
+    CaiPlayBoard::Style style{"qozcai_tip",
+                              "qozcai_word_filter",
+                              {CaiPlayBoard::kBubbleTag, "qozcai_coinClick", 2, &bubbleEvent},
+                              0,
+                              kRowWithoutPicture,
+                              false};
     return style;
 }
 

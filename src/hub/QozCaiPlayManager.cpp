@@ -47,7 +47,8 @@ void QozCaiPlayManager::initNextLevelData() {
 }
 
 SubjectInfo QozCaiPlayManager::getNextLevelInfo() const {
-    return PubDBDataAccess::getInstance()->getSubjectInfo(getSubjectCateInfo().category, getCurrLevelNum() + 1);
+    return PubDBDataAccess::getInstance()->getSubjectInfo(getSubjectCateInfo().category,
+                                                          getCurrLevelNum() + 1);
 }
 
 AppConfigInfo QozCaiPlayManager::getAppConfigInfo(const std::string& name) const {

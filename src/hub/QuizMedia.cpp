@@ -114,14 +114,12 @@ void QuizMedia::createImageUI() {
     if (engine::Label* label = statusLabel()) {
         label->setString(kLoadingText);
         label->setVisible(true);
-    } else if (engine::Label* made = popup::addText(screen, kLoadingText, kStatusSize, kBrown, true,
-                                                    engine::Vec2(visible().width / 2, kMediaY * visible().height),
-                                                    2, kStatusTag)) {
-        made->setVisible(true);
-    }
-    // Nothing to tap while the file is on its way.
-    if (engine::Label* label = statusLabel())
+        // Nothing to tap while the file is on its way.
         if (engine::Node* retry = label->getChildByTag(kRetryTag)) retry->setVisible(false);
+    } else {
+        const engine::Vec2 at(visible().width / 2, kMediaY * visible().height);
+        popup::addText(screen, kLoadingText, kStatusSize, kBrown, true, at, 2, kStatusTag);
+    }
     if (fileExists()) {
         updateImageUI();
         loadNextLevelFile();
@@ -218,8 +216,9 @@ void QuizMedia::createImageReloadButton() {
     if (!retry) return;
     retry->setPreferredSize(size);
     retry->setPosition(size.width / 2, size.height / 2);
-    retry->addTargetWithActionForControlEvents([this](engine::Ref*, engine::ControlEvent) { reloadImageTouchDown(); },
-                                               engine::ControlEvent::TOUCH_DOWN);
+    retry->addTargetWithActionForControlEvents(
+        [this](engine::Ref*, engine::ControlEvent) { reloadImageTouchDown(); },
+        engine::ControlEvent::TOUCH_DOWN);
     label->addChild(retry, 0, kRetryTag);
 }
 
@@ -255,8 +254,9 @@ void QuizMedia::updateGeQuUI() {
     if (engine::Node* play = screen->getChildByTag(kPlayTag))
         play->setVisible(true);
     else
-        popup::addButton(screen, kPlayImage, "", at, [this](engine::Ref*, engine::ControlEvent) { gequPlayTouchDown(); },
-                         3, kPlayTag);
+        popup::addButton(
+            screen, kPlayImage, "", at, [this](engine::Ref*, engine::ControlEvent) { gequPlayTouchDown(); },
+            3, kPlayTag);
     if (fileExists()) playGeQu(localPath(question));
 }
 

@@ -28,12 +28,9 @@ TEST_F(QozCaiPlayManagerTest, LoadsTheLevelItIsGivenAndTheLastQuestionAboveTheTo
         int candidates;
     };
     const Case cases[] = {
-        {"first level", 7, 1, 1, 15},
-        {"middle", 7, 2, 2, 15},
-        {"last", 7, 3, 3, 15},
-        {"above the top keeps its number", 7, 5, 3, 15},
-        {"six pieces", 10, 3, 12, 15},
-        {"a category without questions", 12, 1, 0, 0},
+        {"first level", 7, 1, 1, 15},  {"middle", 7, 2, 2, 15},
+        {"last", 7, 3, 3, 15},         {"above the top keeps its number", 7, 5, 3, 15},
+        {"six pieces", 10, 3, 12, 15}, {"a category without questions", 12, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,8 @@ protected:
         solve();
         testsupport::advance(0.6);
         ASSERT_NE(passScreen(), nullptr);
-        testsupport::tap(testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag}));
+        testsupport::tap(
+            testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag}));
         settle();
     }
     CYJLGradeLayer* allPassedPopup() const {
@@ -36,7 +37,8 @@ TEST_F(QozCaiPlayTest, CentresTheRowForEveryAnswerLength) {
         openQuiz(10, level);
         ASSERT_EQ(play->answerCount(), n);
         for (int i = 0; i < n; ++i) {
-            const float x = static_cast<float>(static_cast<int>(1.5f * w * i + 0.75f * w + (W - 1.5f * w * n) / 2));
+            const float x =
+                static_cast<float>(static_cast<int>(1.5f * w * i + 0.75f * w + (W - 1.5f * w * n) / 2));
             EXPECT_FLOAT_EQ(play->answerBox(i)->getPositionX(), x) << i;
             EXPECT_FLOAT_EQ(play->answerBox(i)->getPositionY(),
                             static_cast<float>(static_cast<int>(0.55f * visible().height)));
@@ -52,8 +54,9 @@ TEST_F(QozCaiPlayTest, APresentPictureSetsTheRowUnderItsFrame) {
     openQuiz(7);
     engine::Node* frame = view(QuizMedia::kFrameTag);
     ASSERT_TRUE(frame && frame->isVisible());
-    EXPECT_FLOAT_EQ(play->answerBox(0)->getPositionY(),
-                    static_cast<float>(static_cast<int>(frame->getBoundingBox().getMinY() - 0.9f * box().height)));
+    EXPECT_FLOAT_EQ(
+        play->answerBox(0)->getPositionY(),
+        static_cast<float>(static_cast<int>(frame->getBoundingBox().getMinY() - 0.9f * box().height)));
     EXPECT_NEAR(frame->getContentSize().height, 1.1f * 0.28f * visible().height, 0.01f);
     testsupport::snapshot("quiz_picture");
 }
@@ -115,7 +118,8 @@ TEST_F(QozCaiPlayTest, NextQuestionRecordsProgressAndRebuildsTheBoard) {
     EXPECT_TRUE(waitForTagged("saveUserCataLevel", 1));
     EXPECT_EQ(QozCaiPlayManager::getInstance()->getCurrLevelNum(), 2);
     EXPECT_EQ(play->answerBox(0)->getwordTextRight(), "大");
-    EXPECT_EQ(dynamic_cast<engine::Label*>(play->getChildByTag(CaiPlayBoard::kLevelLabelTag))->getString(), "第2关");
+    EXPECT_EQ(dynamic_cast<engine::Label*>(play->getChildByTag(CaiPlayBoard::kLevelLabelTag))->getString(),
+              "第2关");
 
     // Leaving withdraws from the interstitial service, so a late ad event finds nobody.
     testsupport::show(engine::Scene::create());

@@ -54,15 +54,18 @@ TEST_F(QozSuccessLayerTest, ShowsTheAnswerAsOneCentredRowOfTiles) {
         QozSuccessLayer* layer = open();
         auto* card = layer->getChildByTag(CaiPassScreen::kCardTag);
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(dynamic_cast<engine::Sprite*>(card)->getTexture()->getPath(), resource("qoz_success_bg.png"));
+        EXPECT_EQ(dynamic_cast<engine::Sprite*>(card)->getTexture()->getPath(),
+                  resource("qoz_success_bg.png"));
         const float bgY = 0.69f * visible().height, bgH = card->getContentSize().height;
         std::vector<engine::Node*> tiles;
         for (size_t i = 0; i < 8; ++i)
-            if (engine::Node* t = layer->getChildByTag(IdiomCard::kTileTagBase + static_cast<int>(i))) tiles.push_back(t);
+            if (engine::Node* t = layer->getChildByTag(IdiomCard::kTileTagBase + static_cast<int>(i)))
+                tiles.push_back(t);
         ASSERT_EQ(tiles.size(), n);
         const float tw = tiles[0]->getContentSize().width;
         for (size_t i = 0; i < n; ++i) {
-            EXPECT_NEAR(tiles[i]->getPositionX(), 1.2f * tw * i + 0.6f * tw + (W - 1.2f * tw * n) / 2, 0.01f) << i;
+            EXPECT_NEAR(tiles[i]->getPositionX(), 1.2f * tw * i + 0.6f * tw + (W - 1.2f * tw * n) / 2, 0.01f)
+                << i;
             EXPECT_NEAR(tiles[i]->getPositionY(), bgY - 0.1f * bgH, 0.01f);
             EXPECT_EQ(tiles[i]->getScale(), 1.0f);
         }
@@ -94,7 +97,8 @@ TEST_F(QozSuccessLayerTest, HomeRaisesTheCategorysLevelOnlyFromItsTop) {
         P::setUserLevelId("pics", c.stored);
         P::setUserCaiLevelID(9);
         QozSuccessLayer* layer = open();
-        testsupport::tap(testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kHomeItemTag}));
+        testsupport::tap(
+            testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kHomeItemTag}));
         EXPECT_EQ(P::getUserLevelId("pics"), c.storedAfter);
         EXPECT_EQ(P::getUserCaiLevelID(), 9);
         sent += c.requests;
@@ -171,7 +175,8 @@ TEST_F(QozSuccessLayerTest, AnUnfinishedVideoPaysNothingAndLeavingWithdrawsThePo
     EXPECT_EQ(P::getUserGoldCoin(), 0);
     bool message = false;
     for (engine::Node* c : popup->getChildren())
-        if (auto* box = dynamic_cast<PubPopWinLayer*>(c)) message = box->getWinInfo().message == "视频没有观看完成";
+        if (auto* box = dynamic_cast<PubPopWinLayer*>(c))
+            message = box->getWinInfo().message == "视频没有观看完成";
     EXPECT_TRUE(message);
 
     // The player goes home with the video out: its late end reaches nobody.

@@ -1,7 +1,7 @@
 #include <filesystem>
 
-#include "hub/QuizTestEnv.h"
 #include "app/AppConstants.h"
+#include "hub/QuizTestEnv.h"
 #include "ui/common/PubToastUtil.h"
 
 namespace quiztest {
@@ -54,7 +54,8 @@ protected:
         solve();
         testsupport::advance(0.6);
         ASSERT_NE(passScreen(), nullptr);
-        engine::Node* next = testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag});
+        engine::Node* next =
+            testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag});
         ASSERT_NE(next, nullptr);
         testsupport::tap(next);
         settle();
@@ -99,9 +100,9 @@ TEST_F(QuizMediaTest, ShowsFetchesAndPlaysByTheQuestionsKind) {
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(shown(M::kStatusTag), c.statusShown);
         EXPECT_EQ(pictureShown(), c.picture);
-        if (!c.picture) EXPECT_FALSE(anyPictureView());
+        EXPECT_EQ(anyPictureView(), c.picture);
         EXPECT_EQ(songShown(), c.song);
-        if (!c.song) EXPECT_FALSE(anySongView());
+        EXPECT_EQ(anySongView(), c.song);
         std::vector<File> sent;
         const auto requests = http->requests();
         for (size_t i = from; i < requests.size(); ++i) {
@@ -274,7 +275,8 @@ TEST_F(QuizMediaTest, EachQuestionShowsOnlyItsOwnMedia) {
     EXPECT_FALSE(shown(M::kStatusTag));
     EXPECT_TRUE(songShown());
     EXPECT_EQ(music().size(), 1u);
-    EXPECT_FLOAT_EQ(play->answerBox(0)->getPositionY(), static_cast<float>(static_cast<int>(0.55f * visible().height)));
+    EXPECT_FLOAT_EQ(play->answerBox(0)->getPositionY(),
+                    static_cast<float>(static_cast<int>(0.55f * visible().height)));
 
     passAndGoOn();  // no media after a song
     EXPECT_FALSE(anyPictureView());

@@ -39,9 +39,9 @@ inline std::string questionSql(const Question& q) {
         if (c != '|') text += c;
     return "insert into qoz_subjects (id, word_template, category, resulttext, resulttext_split, imageurl,"
            " imagepath, imagename, level_num) values (" +
-           std::to_string(q.id) + ",'w'," + sqlText(q.category) + "," + sqlText(text) + "," + sqlText(q.split) +
-           ",'http://old.example/'," + sqlText(q.folder) + "," + sqlText(q.file) + "," + std::to_string(q.level) +
-           ");";
+           std::to_string(q.id) + ",'w'," + sqlText(q.category) + "," + sqlText(text) + "," +
+           sqlText(q.split) + ",'http://old.example/'," + sqlText(q.folder) + "," + sqlText(q.file) + "," +
+           std::to_string(q.level) + ");";
 }
 
 inline std::string categorySql(int id, const std::string& key, const std::string& name) {
@@ -73,8 +73,8 @@ inline std::string quizRows() {
         {12, "lens", 3, "甲|乙|丙|丁|戊|己"},
     };
     for (const Question& q : questions) rows += questionSql(q);
-    for (const char* w : {"天", "地", "人", "和", "风", "云", "雨", "雪", "山", "水", "花", "草", "木", "石", "日",
-                          "月", "星", "火", "土", "金"})
+    for (const char* w : {"天", "地", "人", "和", "风", "云", "雨", "雪", "山", "水",
+                          "花", "草", "木", "石", "日", "月", "星", "火", "土", "金"})
         rows += "insert into qoz_subject_words values (" + sqlText(w) + ",'w');";
     return rows;
 }
@@ -89,11 +89,11 @@ class QuizTest : public chaintest::ChainTest {
 protected:
     void SetUp() override {
         chaintest::ChainTest::SetUp();
-        http->setResponder(
-            [](const testsupport::ScriptedHttp::Request& r) -> std::optional<testsupport::ScriptedHttp::Reply> {
-                if (r.tag.rfind("loadNetFile#", 0) == 0) return std::nullopt;
-                return testsupport::ScriptedHttp::Reply{true, 200, "{\"code\":\"success\"}", ""};
-            });
+        http->setResponder([](const testsupport::ScriptedHttp::Request& r)
+                               -> std::optional<testsupport::ScriptedHttp::Reply> {
+            if (r.tag.rfind("loadNetFile#", 0) == 0) return std::nullopt;
+            return testsupport::ScriptedHttp::Reply{true, 200, "{\"code\":\"success\"}", ""};
+        });
         installDb(quizRows());
         pictureBytes = readResource("caiplay_box_white.png");
         songBytes = readResource("sound/pass.mp3");
@@ -104,7 +104,8 @@ protected:
         http->setResponder([](const testsupport::ScriptedHttp::Request&) {
             return testsupport::ScriptedHttp::Reply{false, 0, "", "closed"};
         });
-        testsupport::pumpMainThreadUntil([] { return engine::HttpClient::getInstance()->requestsInFlight() == 0; });
+        testsupport::pumpMainThreadUntil(
+            [] { return engine::HttpClient::getInstance()->requestsInFlight() == 0; });
         chaintest::ChainTest::TearDown();
     }
 
@@ -158,7 +159,8 @@ protected:
         endDownload(folder, file, r);
     }
     void failDownload(const std::string& folder, const std::string& file) {
-        endDownload(folder, file, testsupport::ScriptedHttp::Reply{false, 0, "", "Couldn't connect to server"});
+        endDownload(folder, file,
+                    testsupport::ScriptedHttp::Reply{false, 0, "", "Couldn't connect to server"});
     }
     void endDownload(const std::string& folder, const std::string& file, testsupport::ScriptedHttp::Reply r) {
         ASSERT_TRUE(waitForDownloads(folder, file, 1));
@@ -197,7 +199,8 @@ protected:
 
     // Taps the candidates that spell the current answer, in order.
     void solve() {
-        for (const std::string& piece : QozCaiPlayManager::answerPieces(QozCaiPlayManager::getInstance()->getCurrLevelInfo())) {
+        for (const std::string& piece :
+             QozCaiPlayManager::answerPieces(QozCaiPlayManager::getInstance()->getCurrLevelInfo())) {
             CaiBoxControlButton* found = nullptr;
             for (int i = 0; i < CaiPlayBoard::kCandidates && !found; ++i) {
                 CaiBoxControlButton* c = play->candidateBox(i);
@@ -208,7 +211,8 @@ protected:
         }
     }
     QozSuccessLayer* passScreen() const {
-        return play ? dynamic_cast<QozSuccessLayer*>(play->getChildByTag(CaiPlayBoard::kPassScreenTag)) : nullptr;
+        return play ? dynamic_cast<QozSuccessLayer*>(play->getChildByTag(CaiPlayBoard::kPassScreenTag))
+                    : nullptr;
     }
 
     QozCaiPlay* play = nullptr;

@@ -114,7 +114,8 @@ protected:
         QozCaiPlayManager::getInstance()->setSubjectCateInfo(
             PubDBDataAccess::getInstance()->getSubjectCateInfo(categoryId));
         testsupport::show(QozCaiPlay::createScene());
-        play = dynamic_cast<QozCaiPlay*>(engine::Director::getInstance()->getRunningScene()->getChildren()[0]);
+        play =
+            dynamic_cast<QozCaiPlay*>(engine::Director::getInstance()->getRunningScene()->getChildren()[0]);
         return play;
     }
     // Frames until the condition holds, the answers of the server coming in between.
@@ -150,11 +151,12 @@ protected:
     // The desktop host headless on a script, in the test output folder; its log.
     std::string runDesktop(const std::string& script, const std::string& writable, int* status) {
         std::ostringstream command;
-        command << "cd '" << ZQFZ_TEST_OUTPUT_DIR << "' && ZQFZ_SERVER_HOST=127.0.0.1 ZQFZ_API_PORT="
-                << server->port("api") << " ZQFZ_PICTURE_PORT=" << server->port("pictures")
-                << " ZQFZ_PAGES_PORT=" << server->port("pages") << " SDL_AUDIODRIVER=dummy '" << ZQFZ_DESKTOP_PATH
-                << "' --headless --seed 1 --seconds 1 --script '" << script << "' --writable '" << writable
-                << "' > '" << dir.path() << "desktop.log' 2>&1";
+        command << "cd '" << ZQFZ_TEST_OUTPUT_DIR
+                << "' && ZQFZ_SERVER_HOST=127.0.0.1 ZQFZ_API_PORT=" << server->port("api")
+                << " ZQFZ_PICTURE_PORT=" << server->port("pictures")
+                << " ZQFZ_PAGES_PORT=" << server->port("pages") << " SDL_AUDIODRIVER=dummy '"
+                << ZQFZ_DESKTOP_PATH << "' --headless --seed 1 --seconds 1 --script '" << script
+                << "' --writable '" << writable << "' > '" << dir.path() << "desktop.log' 2>&1";
         *status = std::system(command.str().c_str());
         std::ifstream logFile(dir.path() + "desktop.log");
         return std::string((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
@@ -206,7 +208,8 @@ TEST_F(QuizSessionTest, AMissingPictureFailsAndTheRetryShowsItOnceItIsBack) {
 
 TEST_F(QuizSessionTest, JunkServedInThePicturesPlaceEndsInTheFailedState) {
     startServer();
-    std::ofstream(server->mediaDir() + "/qoz/dongwu/dongwu_01.png") << "<html><body>maintenance</body></html>";
+    std::ofstream(server->mediaDir() + "/qoz/dongwu/dongwu_01.png")
+        << "<html><body>maintenance</body></html>";
     startGame();
     open(kAnimals);
     ASSERT_TRUE(runUntil([&] { return status() == QuizMedia::kFailedText; }));
@@ -246,14 +249,16 @@ TEST_F(QuizSessionTest, TheDesktopPlaysAPictureAndASongAndTheServerKeepsTheLevel
     startServer();
     const std::string writable = dir.path() + "writable/";
     int status = 0;
-    const std::string log = runDesktop(std::string(ZQFZ_SOURCE_DIR) + "/desktop/quiz-session.txt", writable, &status);
+    const std::string log =
+        runDesktop(std::string(ZQFZ_SOURCE_DIR) + "/desktop/quiz-session.txt", writable, &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
     const std::string out = std::string(ZQFZ_TEST_OUTPUT_DIR) + "/";
-    for (const char* shot : {"quiz_session_picture.png", "quiz_session_pass.png", "quiz_session_coin.png",
-                             "quiz_session_level2.png", "quiz_session_song.png", "quiz_session_song_pass.png"})
+    for (const char* shot :
+         {"quiz_session_picture.png", "quiz_session_pass.png", "quiz_session_coin.png",
+          "quiz_session_level2.png", "quiz_session_song.png", "quiz_session_song_pass.png"})
         EXPECT_TRUE(fs::exists(out + shot)) << shot;
-    for (const char* file : {"qoz/dongwu/dongwu_01.png", "qoz/dongwu/dongwu_02.png", "qoz/dongwu/dongwu_03.png",
-                             "qoz/gequ/gequ_01.mp3", "qoz/gequ/gequ_02.mp3"})
+    for (const char* file : {"qoz/dongwu/dongwu_01.png", "qoz/dongwu/dongwu_02.png",
+                             "qoz/dongwu/dongwu_03.png", "qoz/gequ/gequ_01.mp3", "qoz/gequ/gequ_02.mp3"})
         EXPECT_TRUE(fs::exists(writable + file)) << file;
 
     // The same device asks the server: the level and the coins are kept there.
@@ -298,7 +303,8 @@ TEST_F(QuizSessionTest, TheDesktopShowsALatePictureLoadingAndAMissingOneFailed) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
         startServer(c.serverArgs, c.leaveOut);
-        const std::string script = openingScript("quiz-open.txt", std::string("wait 1\nshot ") + c.shot + "\n");
+        const std::string script =
+            openingScript("quiz-open.txt", std::string("wait 1\nshot ") + c.shot + "\n");
         int status = 0;
         const std::string log = runDesktop(script, dir.path() + "w-" + c.shot + "/", &status);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;

@@ -42,9 +42,9 @@ void applySetting(const std::string& name, const std::string& value, DevServerSe
 }
 
 bool takesValue(const std::string& arg) {
-    static const char* const kOptions[] = {"--api-port", "--pictures-port", "--pages-port", "--wx-port",
-                                           "--cert",     "--key",           "--db",         "--media",
-                                           "--basedata", "--ready-file",    "--settings",   "--sign-key",
+    static const char* const kOptions[] = {"--api-port",  "--pictures-port", "--pages-port", "--wx-port",
+                                           "--cert",      "--key",           "--db",         "--media",
+                                           "--basedata",  "--ready-file",    "--settings",   "--sign-key",
                                            "--wx-app-id", "--wx-app-secret", "--fixed-time", "--media-delay"};
     for (const char* o : kOptions)
         if (arg == o) return true;
@@ -168,8 +168,7 @@ bool DevServerSettings::parse(int argc, char** argv, DevServerSettings& out, std
             const long ms = std::strtol(value.c_str(), &end, 10);
             ok = !value.empty() && end && *end == '\0' && ms >= 0 && ms <= 600000;
             out.mediaDelayMs = static_cast<int>(ms);
-        }
-        else if (arg == "--basedata")
+        } else if (arg == "--basedata")
             out.baseDataFile = value;
         else if (arg == "--ready-file")
             out.readyFile = value;
