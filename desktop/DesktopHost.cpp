@@ -23,8 +23,9 @@
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
@@ -35,6 +36,21 @@ using engine::Director;
 namespace {
 
 constexpr float kStep = 1.0f / 60;
+
+// The application's GL attributes for a window whose renderer may be GL-backed;
+// SDL reads them when it makes the window's GL context.
+void askForGLContext() {
+    const auto attrs = engine::GLView::getGLContextAttrs();
+    if (!attrs) return;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs->redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs->greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs->blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs->alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs->depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs->stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attrs->multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attrs->multisamplingCount);
+}
 
 engine::Vec2 windowToDesign(SDL_Window* window, int x, int y) {
     int w = 1, h = 1;
@@ -100,9 +116,18 @@ bool DesktopHost::start() {
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
 
+    // The application chooses the view's attributes before the view exists.
+    app_ = options_.demo ? createDemoApplication() : createGameApplication();
+    if (!app_) {
+        std::fprintf(stderr, "the application did not start\n");
+        return false;
+    }
+    app_->initGLContextAttrs();
+
     if (options_.headless) {
         renderer_ = engine::Renderer::createOffscreen(options_.frameWidth, options_.frameHeight);
     } else {
+        askForGLContext();
         const int w = std::max(1, static_cast<int>(std::lround(options_.frameWidth * options_.windowScale)));
         const int h = std::max(1, static_cast<int>(std::lround(options_.frameHeight * options_.windowScale)));
         window_ = SDL_CreateWindow("智趣方舟", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -122,8 +147,7 @@ bool DesktopHost::start() {
     }
     if (!renderer_) return false;
 
-    app_ = options_.demo ? createDemoApplication() : createGameApplication();
-    if (!app_ || !app_->applicationDidFinishLaunching()) {
+    if (!app_->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "the application did not start\n");
         return false;
     }

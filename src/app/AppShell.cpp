@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Scene.h"
 #include "hub/GameWelcome.h"
 #include "hub/QozCaiPlay.h"
@@ -17,7 +18,7 @@ AppShell::SceneFactory& firstSceneFactory() {
     return factory;
 }
 
-// The hub's doors to the games and the settings. Each screen's part opens
+// The hub's doors to the games and the settings. Each screen opens
 // its slot here as it arrives, e.g.
 //   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
 // Still closed: the settings.
@@ -77,4 +78,16 @@ void AppShell::applicationDidEnterBackground() {
 
 void AppShell::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
+}
+
+void AppShell::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    attrs.multisamplingCount = 0;
+    engine::GLView::setGLContextAttrs(attrs);
 }

@@ -23,6 +23,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // RGBA 8/8/8/8, depth 24, stencil 8, no multisampling, for every view.
+    void initGLContextAttrs() override;
 
     // The game's application object as the engine's start-up takes it: the
     // one place that hands the shell over as an engine application.

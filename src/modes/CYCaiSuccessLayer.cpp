@@ -34,7 +34,8 @@ bool CYCaiSuccessLayer::ruleSelects(const std::string& rule, int level) const {
 std::string CYCaiSuccessLayer::idiomText(const ChengyucaiLevelInfo& level) {
     std::string text;
     if (!level.resulttext.empty())
-        text = IdiomCard::dictionaryText(PubDBDataAccess::getInstance()->getChengyuBaseInfo(level.resulttext));
+        text =
+            IdiomCard::dictionaryText(PubDBDataAccess::getInstance()->getChengyuBaseInfo(level.resulttext));
     if (text.empty()) text = "【拼音】：" + level.chenyu_pinyin + "\n\n【解释】：" + level.chenyu_descr;
     return text;
 }
@@ -42,12 +43,15 @@ std::string CYCaiSuccessLayer::idiomText(const ChengyucaiLevelInfo& level) {
 void CYCaiSuccessLayer::createAnswerUI() {
     const ChengyucaiLevelInfo level = model()->getCurrLevelInfo();
     const float W = visibleSize.width;
-    IdiomCard::addTiles(this, ChengyuCaiPlayManager::answerCharacters(level), W / 2, bgY + 0.095f * bgHeight, 1);
+    IdiomCard::addTiles(this, ChengyuCaiPlayManager::answerCharacters(level), W / 2, bgY + 0.095f * bgHeight,
+                        1);
     const engine::Size view(0.76f * bgWidth, 0.45f * bgHeight);
-    scrollView = IdiomCard::addTextView(this, view, engine::Vec2((W - 0.98f * view.width) / 2, bgY - 0.4f * bgHeight),
-                                        idiomText(level), this, 1);
+    scrollView =
+        IdiomCard::addTextView(this, view, engine::Vec2((W - 0.98f * view.width) / 2, bgY - 0.4f * bgHeight),
+                               idiomText(level), this, 1);
     if (scrollView)
-        infoLabel = dynamic_cast<engine::Label*>(scrollView->getContainer()->getChildByTag(IdiomCard::kTextTag));
+        infoLabel =
+            dynamic_cast<engine::Label*>(scrollView->getContainer()->getChildByTag(IdiomCard::kTextTag));
 }
 
 engine::Node* CYCaiSuccessLayer::createCoinPopup(const engine::Vec2& balance) {

@@ -1,9 +1,7 @@
 #include "modes/CYJLPlayGridLayer.h"
 
-#include <cmath>
 #include <string>
 
-#include "core/AppCommentUtil.h"
 #include "core/AppConfigParamUtil.h"
 #include "core/AppSoundUtil.h"
 #include "core/PubCustomStringUtil.h"
@@ -14,9 +12,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "engine/ui/ParticleExplosion.h"
 #include "engine/ui/Sprite.h"
 #include "modes/CYJLBoxControlButton.h"
+#include "modes/CYJLLuckyCoins.h"
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/CYJLGradeLayer.h"
 #include "modes/common/ModeNavigation.h"
@@ -457,53 +455,10 @@ void CYJLPlayGridLayer::setCYJLBoxControlButtonError(const CYJLBoxControlButtonL
     setCheckedBoxWithIndex(indexOfCell(marked.front()));
 }
 
-void CYJLPlayGridLayer::particleEmitter(const engine::Vec2& p) {
-    auto* burst = engine::ParticleExplosion::createWithTotalParticles(20);
-    auto* stars = engine::Sprite::create("public_stars.png");
-    if (!burst || !stars) return;
-    burst->setTexture(stars->getTexture());
-    burst->setStartSize(stars->getContentSize().width);
-    burst->setStartSizeVar(0);
-    burst->setEndSize(stars->getContentSize().width);
-    burst->setEndSizeVar(0);
-    burst->setLife(1.0f);
-    burst->setLifeVar(0.2f);
-    burst->setBlendAdditive(true);
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPosition(p);
-    addChild(burst, 3);
-}
-
 void CYJLPlayGridLayer::doLuckyCoinAnimi(const engine::Vec2& p) {
-    particleEmitter(p);
-    if (!AppConfigParamUtil::getInstance()->isOpenCash()) return;
-    engine::Node* bag =
-        getChildByTag(kMenuTag) ? getChildByTag(kMenuTag)->getChildByTag(kLuckyBagTag) : nullptr;
-    const float W = visibleSize.width, H = visibleSize.height;
-    const engine::Vec2 t = bag ? bag->getPosition() : engine::Vec2(0.95f * W, 0.95f * H);
-    const float d = p.distance(t);
-    const float angle = bag && std::fabs(p.x - t.x) < bag->getContentSize().width ? 90.0f : 120.0f;
-    for (int k = 0; k < 5; ++k) {
-        auto* coin = engine::Sprite::create("jlplay_lucky_coin.png");
-        if (!coin) return;
-        coin->setPosition(p);
-        coin->setVisible(false);
-        addChild(coin, 3);
-        std::vector<engine::FiniteTimeAction*> steps;
-        steps.push_back(engine::DelayTime::create(0.2f * static_cast<float>(k)));
-        steps.push_back(engine::Show::create());
-        steps.push_back(engine::CallFunc::create([]() { AppSoundUtil::playSound(kCoin); }));
-        steps.push_back(AppCommentUtil::createParabola(0.5f, p, t, 0.3f * d, angle));
-        steps.push_back(engine::Hide::create());
-        steps.push_back(engine::CallFunc::create([this]() {
-            engine::Node* menu = getChildByTag(kMenuTag);
-            if (engine::Node* shownBag = menu ? menu->getChildByTag(kLuckyBagTag) : nullptr)
-                shownBag->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.2f),
-                                                             engine::ScaleTo::create(0.1f, 1.0f), nullptr));
-        }));
-        steps.push_back(engine::RemoveSelf::create());
-        coin->runAction(engine::Sequence::create(steps));
-    }
+    engine::Node* menu = getChildByTag(kMenuTag);
+    CYJLLuckyCoins::burst(this, p, menu ? menu->getChildByTag(kLuckyBagTag) : nullptr,
+                          AppConfigParamUtil::getInstance()->isOpenCash());
 }
 
 void CYJLPlayGridLayer::doAnswerTip() {

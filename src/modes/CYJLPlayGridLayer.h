@@ -110,7 +110,6 @@ private:
     void setCYJLBoxControlButtonSucess(const CYJLBoxControlButtonList& list);
     void setCYJLBoxControlButtonError(const CYJLBoxControlButtonList& list);
     void doLuckyCoinAnimi(const engine::Vec2& p);
-    void particleEmitter(const engine::Vec2& p);
     void showSuccessLayer();
     int indexOfCell(const CYJLBoxControlButton* cell) const;
     void rebuildBoard();

@@ -8,7 +8,6 @@
 #include "core/AppSoundUtil.h"
 #include "core/PubUserDefaultUtil.h"
 #include "engine/base/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"

@@ -30,8 +30,9 @@ GoldcoinEventInfo bubbleEvent(int coins) {
 }
 
 CaiPlayBoard::Style pictureStyle() {
-    CaiPlayBoard::Style style{"cai_tip", "cai_word_filter",
-                              {CaiPlayBoard::kBubbleTag, "cai_coinClick", 1, &bubbleEvent}, 4, 0.57f, true};
+    CaiPlayBoard::Style style{
+        "cai_tip", "cai_word_filter", {CaiPlayBoard::kBubbleTag, "cai_coinClick", 1, &bubbleEvent}, 4, 0.57f,
+        true};
     return style;
 }
 

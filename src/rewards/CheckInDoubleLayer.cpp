@@ -43,8 +43,9 @@ bool CheckInDoubleLayer::init() {
 }
 
 void CheckInDoubleLayer::onExit() {
-    showing.closing();
+    // Leaving ends the wait: no answer can reach a popup that is not shown.
     video.release();
+    showing.finish();
     engine::LayerColor::onExit();
 }
 
@@ -110,7 +111,8 @@ void CheckInDoubleLayer::setDoubleNumRand() {
 }
 
 void CheckInDoubleLayer::showRewardVideoAd(float) {
-    if (showing.isClosing()) return;
+    // Closed, or left and come back, since the tap: no video nobody waits for.
+    if (!showing.isBusy() || showing.isClosing()) return;
     engine::Analytics::event("Watch_thevideo_to_get_signingold");
     video.claim();
     RewardVideoUtil::getInstance()->showVideoReward();

@@ -60,8 +60,9 @@ bool CheckInModeLayer::init() {
 }
 
 void CheckInModeLayer::onExit() {
-    showing.closing();
+    // Leaving ends the wait: no answer can reach a popup that is not shown.
     video.release();
+    showing.finish();
     engine::LayerColor::onExit();
 }
 

@@ -57,8 +57,9 @@ bool PubReceiveCoinLayer::init() {
 }
 
 void PubReceiveCoinLayer::onExit() {
-    showing.closing();
+    // Leaving ends the wait: no answer can reach a popup that is not shown.
     video.release();
+    showing.finish();
     engine::LayerColor::onExit();
 }
 

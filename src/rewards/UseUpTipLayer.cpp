@@ -41,8 +41,9 @@ bool UseUpTipLayer::init() {
 }
 
 void UseUpTipLayer::onExit() {
-    showing.closing();
+    // Leaving ends the wait: no answer can reach a popup that is not shown.
     video.release();
+    showing.finish();
     engine::LayerColor::onExit();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
@@ -108,6 +109,22 @@ TEST_F(AppShellTest, LaunchComposesTheConstantsFromTheSettings) {
     ASSERT_TRUE(shell.applicationDidFinishLaunching());
     EXPECT_EQ(API_BASE_URL, "http://10.1.2.3:6001/mervabase");
     EXPECT_EQ(PICTURE_BASE_URL, "http://10.1.2.3:8090/pixquill/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppShellGLView, EveryViewAsksForRgba8Depth24Stencil8WithoutMultisampling) {
+    engine::GLView::resetGLContextAttrs();
+    auto app = AppShell::createApplication();
+    app->initGLContextAttrs();
+    const auto attrs = engine::GLView::getGLContextAttrs();
+    ASSERT_TRUE(attrs.has_value());
+    EXPECT_EQ(std::vector<int>({attrs->redBits, attrs->greenBits, attrs->blueBits, attrs->alphaBits,
+                                attrs->depthBits, attrs->stencilBits, attrs->multisamplingCount}),
+              std::vector<int>({8, 8, 8, 8, 24, 8, 0}));
+    engine::GLView::resetGLContextAttrs();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "modes/CYJLGradeAwardLayer.h"
 #include "modes/ChainScreenEnv.h"
 #include "modes/common/CYJLGradeLayer.h"
+#include "rewards/InterstitialUtil.h"
 
 using chaintest::idiomSql;
 
@@ -68,7 +69,9 @@ TEST_F(CYJLLevelFlowTest, ContinuingFromAPromotionOffersTheGradeRewardOnlyWhenIt
         EXPECT_EQ(gradeLayer(), nullptr);
         auto* award = childOf<CYJLGradeAwardLayer>(grid);
         ASSERT_EQ(award != nullptr, c.award);
-        if (award) EXPECT_EQ(award->getGadeInfo().gold_coin, 200);
+        if (award) {
+            EXPECT_EQ(award->getGadeInfo().gold_coin, 200);
+        }
     }
     grid->cyjlgradeAwardLayerGainSuccess(200);
     EXPECT_EQ(messageOn(grid), "您已获得200金币奖励");
@@ -101,6 +104,20 @@ TEST_F(CYJLLevelFlowTest, TheLastLevelOpensTheAllPassedPopupAndReplayStartsAgain
             EXPECT_EQ(chaintest::formValue(r.body, "allpass_type"), "1");
             EXPECT_EQ(chaintest::formValue(r.body, "allpass_levelid"), "12");
         }
+}
+
+TEST_F(CYJLLevelFlowTest, ASelectedLevelPreloadsAnInterstitialAndTheScreenWithdrawsAsItsListener) {
+    addRows(chaintest::ruleSql(1, "interstitial", 3, 9, 0));
+    cashMode(false, "&open_bud_interstitial=1&bud_mod_interstitial=1");
+    host.provide(HostActivityBridge::kClassName, "requestBudScreenVideo", "()V");
+    openChain(2);
+    EXPECT_EQ(host.count("requestBudScreenVideo"), 0u);
+    openChain(3);
+    EXPECT_EQ(host.count("requestBudScreenVideo"), 1u);
+    grid->jlsuccessLayerNextLevel();
+    EXPECT_EQ(InterstitialUtil::getInstance()->getDelegate(), static_cast<InterstitialUtilDelegate*>(grid));
+    showScreen();  // the chain is left
+    EXPECT_EQ(InterstitialUtil::getInstance()->getDelegate(), nullptr);
 }
 
 TEST_F(CYJLLevelFlowTest, ALevelTheInterstitialRuleSelectsShowsOneOnTheWayOn) {

@@ -35,7 +35,9 @@ TEST_F(CYJLPlayGridLayerHintTest, TheHintBadgeShowsOneToThreeAndHidesOtherCounts
         grid->updateValue();
         const bool shown = n >= 1 && n <= 3;
         EXPECT_EQ(badge()->isVisible(), shown);
-        if (shown) EXPECT_EQ(pathOf(badge()), resource("public_num_" + std::to_string(n) + ".png"));
+        if (shown) {
+            EXPECT_EQ(pathOf(badge()), resource("public_num_" + std::to_string(n) + ".png"));
+        }
     }
 }
 
@@ -75,6 +77,7 @@ TEST_F(CYJLPlayGridLayerHintTest, OutOfHintsOpensThePopupAndARefillIsStoredAtOnc
     EXPECT_EQ(popup->getDelegate(), static_cast<UseUpTipLayerDelegate*>(grid));
     EXPECT_EQ(popup->getKind(), 1);
     EXPECT_EQ(cell(2, 4)->getWordText(), "");
+    testsupport::snapshot("chain_out_of_hints");
 
     grid->useUpTipLayerGainTipSuccess(1);
     // Paid for is stored: leaving now keeps the hints; the badge waits for the flying "3".

@@ -177,3 +177,27 @@ TEST_F(CYJLPlayGridLayerTest, HomeReplacesTheScreenWithTheHub) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CYJLPlayGridLayerTest, AFillThatSolvesOneIdiomAndFillsAnotherWronglyCountsAsWrong) {
+    // Level 3: 一心一意 across to (1,4), 意气风发 down from it; 三心二意 needs a second 意.
+    addRows(idiomSql({3, 1, "一|心|一|意", 0, 1, 1, 4, 4}) + idiomSql({3, 2, "意|气|风|发", 1, 1, 4, 1, 3}) +
+            idiomSql({3, 3, "三|心|二|意", 0, 6, 1, 4, 4}) + chaintest::ruleSql(1, "coinClick", 1, 1, 0));
+    cashMode(true);
+    openChain(3);
+    testsupport::tap(cell(3, 4));
+    tapCandidate("意");  // 风's cell: 意气意_ is not full yet
+    EXPECT_EQ(effectCount("sound/onError.mp3"), 0);
+    testsupport::tap(cell(1, 4));
+    tapCandidate("意", true);
+    // 一心一意 is solved and marked, 意气意发 is wrong: the check says wrong.
+    EXPECT_EQ(cell(1, 1)->getSkin(), "jlplay_box_red.png");
+    EXPECT_EQ(grid->getItemSolvedMap().at(1), 1);
+    EXPECT_EQ(cell(3, 4)->getButtonStatus(), CYJLBoxControlButton::kStatusWrong);
+    EXPECT_EQ(effectCount("sound/onError.mp3"), 1);
+    EXPECT_EQ(grid->getChildByTag(CYJLPlayGridLayer::kBubbleTag), nullptr);
+    EXPECT_EQ(grid->cellAt(grid->getCursorIndex()), cell(3, 4));
+}
+
+}  // namespace

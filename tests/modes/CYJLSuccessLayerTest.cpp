@@ -93,7 +93,9 @@ TEST_F(CYJLSuccessLayerTest, ThePassRewardFollowsTheLevelAndTheRules) {
         EXPECT_EQ(popup<JLRedPaperLayer>() != nullptr, want == "red");
         auto* comment = popup<PubCommentLayer>();
         EXPECT_EQ(comment != nullptr, want == "comment" || want == "enjoy");
-        if (comment) EXPECT_EQ(comment->getIsEnjoy(), want == "enjoy");
+        if (comment) {
+            EXPECT_EQ(comment->getIsEnjoy(), want == "enjoy");
+        }
         if (want == "coin") {
             auto* amount = dynamic_cast<engine::Label*>(
                 popup<CYJLCoinLayer>()->getChildByTag(CYJLCoinLayer::kAmountTag));
@@ -234,7 +236,9 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
         testsupport::tap(
             testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kHomeItemTag}));
         EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.after);
-        if (c.saves) ASSERT_TRUE(waitForTagged("saveUserLevel", before + 1));
+        if (c.saves) {
+            ASSERT_TRUE(waitForTagged("saveUserLevel", before + 1));
+        }
         EXPECT_EQ(requestsTagged("saveUserLevel") - before, c.saves);
         // The hub has replaced the game.
         testsupport::frame();
@@ -249,6 +253,19 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
     EXPECT_EQ(nextCalls, 1);
     layer = nullptr;
     EXPECT_EQ(screen->getChildrenCount(), 0u);
+}
+
+TEST_F(CYJLSuccessLayerTest, TheWalletButtonsDoNothingOnceCashModeIsOff) {
+    cashMode(true);
+    open(3);
+    layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
+    cashMode(false);
+    engine::AudioEngine::getInstance()->clearRecord();
+    testsupport::tap(layer->getChildByTag(CYJLSuccessLayer::kHeadTag));
+    EXPECT_TRUE(playedEffects().empty());
+    cashMode(true);
+    testsupport::tap(layer->getChildByTag(CYJLSuccessLayer::kHeadTag));
+    EXPECT_EQ(playedEffects(), std::vector<std::string>{"sound/onclick.mp3"});
 }
 
 TEST_F(CYJLSuccessLayerTest, TheHeadIsRebuiltOnEveryEnterAndTheBannerFollowsTheScreen) {
@@ -279,6 +296,28 @@ TEST_F(CYJLSuccessLayerTest, TheHeadIsRebuiltOnEveryEnterAndTheBannerFollowsTheS
     EXPECT_NE(pathOf(head()), resource("main_head_samll.png"));
     EXPECT_EQ(head()->getContentSize(), popup::imageSize("main_head_samll_bg.png"));
     EXPECT_EQ(host.count("requestBanner"), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CYJLSuccessLayerTest, APaidRedPaperRefreshesTheShownBalance) {
+    addRows(ruleSql(1, "redPaper", 7, 0, 0, "startnum=7&gold=150"));
+    cashMode(true);
+    open(7);
+    layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
+    testsupport::advance(0.2);
+    auto* red = popup<JLRedPaperLayer>();
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->getToPos(), layer->getChildByTag(CYJLSuccessLayer::kBalanceTag)->getPosition());
+    EXPECT_EQ(text(CYJLSuccessLayer::kBalanceTag), "0");
+    testsupport::tap(red->getChildByTag(JLRedPaperLayer::kVideoTag));
+    budRewardVideoFinished("1");
+    testsupport::advance(0.2);
+    EXPECT_EQ(text(CYJLSuccessLayer::kBalanceTag), "150");
+    testsupport::advance(2.0);
+    EXPECT_EQ(popup<JLRedPaperLayer>(), nullptr);
 }
 
 }  // namespace

@@ -223,6 +223,16 @@ TEST_F(ChainPopupsTest, TheGradePopupShowsItsCaseAndHandsTheChoiceBackAfterLeavi
         EXPECT_TRUE(menu->getChildByTag(CYJLGradeLayer::kShareTag)->isVisible());
         EXPECT_EQ(menu->getChildByTag(CYJLGradeLayer::kReplayTag)->isVisible(), c.allPass);
         EXPECT_EQ(menu->getChildByTag(CYJLGradeLayer::kContinueTag)->isVisible(), !c.allPass);
+        // Sharing keeps the popup and composes the picture with its text.
+        testsupport::tap(menu->getChildByTag(CYJLGradeLayer::kShareTag));
+        auto* share = dynamic_cast<WxShareLayer*>(layer->getChildByTag(CYJLGradeLayer::kShareLayerTag));
+        ASSERT_NE(share, nullptr);
+        EXPECT_EQ(share->getLocalZOrder(), 3);
+        auto* body = dynamic_cast<engine::Label*>(testsupport::findByTags(
+            share, {WxShareLayer::kPictureTag, WxShareLayer::kCardTag, WxShareLayer::kBodyTag}));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getString(), c.share);
+        share->removeFromParent();
         testsupport::tap(menu->getChildByTag(c.button));
         EXPECT_EQ(choices, std::vector<std::string>{c.choice});
         EXPECT_EQ(screen->getChildrenCount(), 0u);

@@ -120,7 +120,9 @@ TEST_F(ChengyuJLPlayManagerTest, NextLevelStoresAndSendsTheProgressOnlyAtANewHig
         model()->initNextLevelData();
         EXPECT_EQ(model()->getCurrLevelNum(), c.played + 1);
         EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.storedAfter);
-        if (c.saves) ASSERT_TRUE(http->waitForRequests(before + 1));
+        if (c.saves) {
+            ASSERT_TRUE(http->waitForRequests(before + 1));
+        }
         EXPECT_EQ(requestsTagged("saveUserLevel") - before, c.saves);
     }
 }

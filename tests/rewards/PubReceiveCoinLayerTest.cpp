@@ -216,3 +216,21 @@ TEST_F(PubReceiveCoinLayerTest, CloseAlwaysWorksAndWithdrawsOnlyItsOwnListening)
     lower->removeFromParentAndCleanup(true);
     EXPECT_EQ(RewardVideoUtil::getInstance()->getDelegate(), upper);
 }
+
+TEST_F(PubReceiveCoinLayerTest, ACoveredPopupHearsNothingAndWorksAgainWhenShownAgain) {
+    P::setUserGoldCoin(0);
+    Popup* popup = open(0, 25);
+    tapTag(popup, Popup::kDoubleButtonTag);
+    engine::Director::getInstance()->pushScene(engine::Scene::create());
+    testsupport::frame();
+    EXPECT_EQ(RewardVideoUtil::getInstance()->getDelegate(), nullptr);
+    videoEnds("1");
+    EXPECT_EQ(P::getUserGoldCoin(), 0);
+
+    engine::Director::getInstance()->popScene();
+    testsupport::frame();
+    tapTag(popup, Popup::kDoubleButtonTag);
+    EXPECT_EQ(shows(), 2u);
+    videoEnds("1");
+    EXPECT_EQ(P::getUserGoldCoin(), 25 * popup->getMultiplier());
+}

@@ -1,5 +1,6 @@
 #include "engine/platform/HostBridge.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -33,7 +34,48 @@ const std::string& textAt(const std::vector<HostBridge::Arg>& args, size_t i) {
     return i < args.size() ? args[i].text : empty;
 }
 
+bool registryHas(const Key& key) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return registry().count(key) > 0;
+}
+
+// The methods registered in this process.
+class RegistryBackend : public HostBridge::Backend {
+public:
+    bool call(const std::string& className, const std::string& method, const std::string& signature,
+              const std::vector<HostBridge::Arg>& args, std::string* result) override {
+        HostBridge::Method fn;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            auto it = registry().find(Key{className, method, signature});
+            if (it == registry().end()) {
+                if (result) result->clear();
+                return false;
+            }
+            fn = it->second;  // a copy: the host may register or unregister while it runs
+        }
+        std::string value = fn ? fn(args) : std::string();
+        if (result) *result = std::move(value);
+        return true;
+    }
+    bool hasMethod(const std::string& className, const std::string& method,
+                   const std::string& signature) override {
+        return registryHas(Key{className, method, signature});
+    }
+};
+
+RegistryBackend g_registryBackend;
+std::atomic<HostBridge::Backend*> g_backend{&g_registryBackend};
+
 }  // namespace
+
+void HostBridge::setBackend(Backend* backend) {
+    g_backend.store(backend ? backend : &g_registryBackend);
+}
+
+HostBridge::Backend* HostBridge::getBackend() {
+    return g_backend.load();
+}
 
 void HostBridge::registerMethod(const std::string& className, const std::string& method,
                                 const std::string& signature, Method fn) {
@@ -83,25 +125,12 @@ void HostBridge::clear() {
 
 bool HostBridge::hasMethod(const std::string& className, const std::string& method,
                            const std::string& signature) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return registry().count(Key{className, method, signature}) > 0;
+    return getBackend()->hasMethod(className, method, signature);
 }
 
 bool HostBridge::call(const std::string& className, const std::string& method, const std::string& signature,
                       const std::vector<Arg>& args, std::string* result) {
-    Method fn;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        auto it = registry().find(Key{className, method, signature});
-        if (it == registry().end()) {
-            if (result) result->clear();
-            return false;
-        }
-        fn = it->second;  // a copy: the host may register or unregister while it runs
-    }
-    std::string value = fn ? fn(args) : std::string();
-    if (result) *result = std::move(value);
-    return true;
+    return getBackend()->call(className, method, signature, args, result);
 }
 
 void HostBridge::callVoid(const std::string& className, const std::string& method) {

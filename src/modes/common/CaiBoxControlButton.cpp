@@ -53,8 +53,8 @@ void CaiBoxControlButton::setWordText(const std::string& text, int colourMode, b
     if (engine::Label* shown = label()) {
         shown->setString(text);
     } else if (auto* made = engine::Label::createWithTTF(text, GAME_FONT_FILE, kFontSize, engine::Size::ZERO,
-                                                          engine::TextHAlignment::CENTER,
-                                                          engine::TextVAlignment::CENTER)) {
+                                                         engine::TextHAlignment::CENTER,
+                                                         engine::TextVAlignment::CENTER)) {
         made->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.52f);
         addChild(made, 1, kLabelTag);
     }

@@ -35,31 +35,34 @@ bool CaiPassCoinPopup::initPopup() {
     if (videoMode) videoGold = videoRuleGold(level);
 
     cardY = 0.7f * H;
-    if (auto* card = popup::addSprite(this, "jlcoin_lucky_bg.png", engine::Vec2(0.5f * W, cardY), 0, kCardTag)) {
+    if (auto* card =
+            popup::addSprite(this, "jlcoin_lucky_bg.png", engine::Vec2(0.5f * W, cardY), 0, kCardTag)) {
         cardW = card->getContentSize().width;
         cardH = card->getContentSize().height;
     }
     const engine::Size coins = popup::imageSize("caisuccess_coin_bg.png");
     popup::addSprite(this, "caisuccess_coin_bg.png", engine::Vec2(0.5f * W, cardY), 0, kCoinPictureTag);
-    popup::addText(this, "+" + std::to_string(videoMode ? videoGold : kPlainCoins) + "金币", 96, kAmountColour, true,
-                   engine::Vec2(0.5f * W, cardY - 0.2f * coins.height), 0, kAmountTag);
+    popup::addText(this, "+" + std::to_string(videoMode ? videoGold : kPlainCoins) + "金币", 96,
+                   kAmountColour, true, engine::Vec2(0.5f * W, cardY - 0.2f * coins.height), 0, kAmountTag);
 
     const char* normal = videoMode ? "public_receive_video_btn.png" : "public_receive_btn.png";
     const char* pressed = videoMode ? "public_receive_video_on_btn.png" : "public_receive_on_btn.png";
     const engine::Size b = popup::imageSize(normal);
     const engine::Vec2 mainPos(0.5f * W, cardY - 0.45f * coins.height);
     engine::ControlButton* main = popup::addButton(
-        this, normal, pressed, mainPos, [this](engine::Ref*, engine::ControlEvent) { toVideo(); }, 0, kMainButtonTag);
+        this, normal, pressed, mainPos, [this](engine::Ref*, engine::ControlEvent) { toVideo(); }, 0,
+        kMainButtonTag);
     if (!videoMode) {
         // Hidden, it still marks where the coins leave from.
         if (main) main->setVisible(false);
         scheduleOnce([this](float) { receiveCoin(); }, kAutoPayDelay, "receiveCoin");
         return true;
     }
-    auto* plain = PopupButtons::caption("领取" + std::to_string(kPlainCoins) + "金币", 42, b.width, b.height, [this]() {
-        AppSoundUtil::playSound(5);
-        receiveCoin();
-    });
+    auto* plain =
+        PopupButtons::caption("领取" + std::to_string(kPlainCoins) + "金币", 42, b.width, b.height, [this]() {
+            AppSoundUtil::playSound(5);
+            receiveCoin();
+        });
     plain->setPosition(0.5f * W, mainPos.y - 1.5f * b.height);
     addChild(plain, 0, kPlainButtonTag);
     return true;

@@ -1,13 +1,9 @@
 #include "modes/common/CaiPassScreen.h"
 
-#include "app/AppConstants.h"
-#include "core/AppCommentUtil.h"
 #include "core/AppConfigParamUtil.h"
 #include "core/AppSoundUtil.h"
 #include "core/PubUserDefaultUtil.h"
 #include "engine/base/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -64,8 +60,9 @@ void CaiPassScreen::menuCreate() {
     const engine::Size head = popup::imageSize(kHeadMask);
     const engine::Vec2 headPos(0.7f * head.width, H - 0.8f * head.height);
     if (cash) {
-        popup::addButton(this, kHeadMask, "", headPos, [this](engine::Ref*, engine::ControlEvent) { headTouchDown(); },
-                         0, kHeadTag);
+        popup::addButton(
+            this, kHeadMask, "", headPos, [this](engine::Ref*, engine::ControlEvent) { headTouchDown(); }, 0,
+            kHeadTag);
         if (auto* coinBg = engine::Sprite::create("main_coin_bg.png")) {
             const engine::Size cb = coinBg->getContentSize();
             const engine::Vec2 coinPos(headPos.x + 0.8f * cb.width, headPos.y);
@@ -76,11 +73,12 @@ void CaiPassScreen::menuCreate() {
                 icon->setPosition(0.2f * icon->getContentSize().width, 0.28f * icon->getContentSize().height);
                 coinBg->addChild(icon, 0);
             }
-            popup::addButton(coinBg, "main_cash_btn.png", "main_cash_on_btn.png",
-                             engine::Vec2(cb.width, 0.41f * popup::imageSize("main_cash_btn.png").height),
-                             [this](engine::Ref*, engine::ControlEvent) { doCashTouchDown(); }, 0, kCashTag);
-            popup::addText(this, "", 32, kBrown, true, engine::Vec2(coinPos.x, coinPos.y + 0.05f * cb.height), 0,
-                           kBalanceTag);
+            popup::addButton(
+                coinBg, "main_cash_btn.png", "main_cash_on_btn.png",
+                engine::Vec2(cb.width, 0.41f * popup::imageSize("main_cash_btn.png").height),
+                [this](engine::Ref*, engine::ControlEvent) { doCashTouchDown(); }, 0, kCashTag);
+            popup::addText(this, "", 32, kBrown, true, engine::Vec2(coinPos.x, coinPos.y + 0.05f * cb.height),
+                           0, kBalanceTag);
         }
         updateValue();
     }

@@ -29,16 +29,16 @@ constexpr const char* kBoxImage = "caiplay_box_white.png";
 const engine::Color4B kBrown(154, 94, 0, 255);
 
 // Layout of the rows, as parts of a box (w, h) or of the screen (H).
-constexpr float kAnswerPitch = 1.5f;         // answer boxes 1.5w apart
-constexpr float kBelowFrame = 0.9f;          // answer row 0.9h under the frame
-constexpr float kCandidatesBelow = 3.5f;     // first candidate row 3.5h under the answer row
-constexpr float kCandidatePitchX = 1.2f;     // candidates 1.2w apart
-constexpr float kCandidatePitchY = 1.2f;     // and their rows 1.2h
+constexpr float kAnswerPitch = 1.5f;      // answer boxes 1.5w apart
+constexpr float kBelowFrame = 0.9f;       // answer row 0.9h under the frame
+constexpr float kCandidatesBelow = 3.5f;  // first candidate row 3.5h under the answer row
+constexpr float kCandidatePitchX = 1.2f;  // candidates 1.2w apart
+constexpr float kCandidatePitchY = 1.2f;  // and their rows 1.2h
 constexpr int kPerRow = 5;
 constexpr float kCandidatesWithoutRow = 0.4f;
-constexpr float kButtonsBelow = 1.5f;        // button row 1.5 button heights under the answer row
+constexpr float kButtonsBelow = 1.5f;  // button row 1.5 button heights under the answer row
 constexpr float kButtonsWithoutRow = 0.48f;
-constexpr float kButtonPitch = 2.5f;         // p = 2.5 × the filter button's width
+constexpr float kButtonPitch = 2.5f;  // p = 2.5 × the filter button's width
 
 engine::Size boxSize() {
     static engine::Size size;
@@ -159,13 +159,15 @@ void CaiPlayBoard::createSelectBox() {
     const engine::Size box = boxSize();
     const float w = box.width, h = box.height, W = visibleSize.width;
     const CaiBoxControlButton* first = answerBox(0);
-    const float y0 = first ? first->getPositionY() - kCandidatesBelow * h : kCandidatesWithoutRow * visibleSize.height;
+    const float y0 =
+        first ? first->getPositionY() - kCandidatesBelow * h : kCandidatesWithoutRow * visibleSize.height;
     const int count = std::min(static_cast<int>(selectBoxList.size()), kCandidates);
     for (int i = 0; i < count; ++i) {
         JieLongWordBoxPos pos;
         pos.width = static_cast<int>(w);
         pos.height = static_cast<int>(h);
-        pos.posX = static_cast<int>(0.6f * w + (W - 6 * w) / 2 + kCandidatePitchX * w * static_cast<float>(i % kPerRow));
+        pos.posX = static_cast<int>(0.6f * w + (W - 6 * w) / 2 +
+                                    kCandidatePitchX * w * static_cast<float>(i % kPerRow));
         pos.posY = static_cast<int>(y0 - kCandidatePitchY * h * static_cast<float>(i / kPerRow));
         if (auto* candidate = CaiBoxControlButton::create(selectBoxList[i], pos)) {
             candidate->setWordText(selectBoxList[i], 1, false);
@@ -279,7 +281,8 @@ void CaiPlayBoard::setCheckedBoxWithIndex(int index) {
     addChild(cursor, 2, kCursorTag);
     std::vector<std::string> frames;
     for (int k = 1; k <= 4; ++k) frames.push_back("caiplay_box_anim_" + std::to_string(k) + ".png");
-    cursor->runAction(engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
+    cursor->runAction(
+        engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
 }
 
 void CaiPlayBoard::setCheckedBoxWithSys() {
@@ -389,7 +392,8 @@ int CaiPlayBoard::checkBoxStatus() {
     if (right == n - 2) {
         if (CaiBoxControlButton* first = answerBox(0))
             coinBubble.createReceiveCoinUI(
-                this, engine::Vec2(first->getPositionX() - 1.5f * first->getContentSize().width, first->getPositionY()));
+                this, engine::Vec2(first->getPositionX() - 1.5f * first->getContentSize().width,
+                                   first->getPositionY()));
     }
     if (right == n) return 1;
     if (filled == n) {
@@ -467,7 +471,8 @@ void CaiPlayBoard::doAnswerTip() {
     }
     for (int i = 0; i < answerCount() && !placed; ++i) {
         CaiBoxControlButton* box = answerBox(i);
-        if (!box || !box->isEnabled() || box->getWordText() != right || box->getwordTextRight() == right) continue;
+        if (!box || !box->isEnabled() || box->getWordText() != right || box->getwordTextRight() == right)
+            continue;
         box->setWordText("", 1, true);
         setGridBoxValueWithWordText(target, right);
         placed = true;
@@ -514,10 +519,9 @@ void CaiPlayBoard::useUpTipLayerGainTipSuccess(int type) {
     flying->setPosition(0.5f * visibleSize.width, 0.7f * visibleSize.height);
     flying->setScale(2.0f);
     addChild(flying, 3, kRefillTag);
-    flying->runAction(engine::Sequence::create(engine::MoveTo::create(1.0f, badge->getPosition()),
-                                               engine::DelayTime::create(0.3f),
-                                               engine::CallFunc::create([this]() { updateValue(); }),
-                                               engine::RemoveSelf::create(), nullptr));
+    flying->runAction(engine::Sequence::create(
+        engine::MoveTo::create(1.0f, badge->getPosition()), engine::DelayTime::create(0.3f),
+        engine::CallFunc::create([this]() { updateValue(); }), engine::RemoveSelf::create(), nullptr));
 }
 
 void CaiPlayBoard::addGuide(const engine::Rect& hole) {
@@ -535,7 +539,8 @@ void CaiPlayBoard::showGameGuide(int step) {
         if (!target) return;
         for (int i = 0; i < kCandidates; ++i) {
             CaiBoxControlButton* candidate = candidateBox(i);
-            if (!candidate || !candidate->isVisible() || candidate->getWordText() != target->getwordTextRight())
+            if (!candidate || !candidate->isVisible() ||
+                candidate->getWordText() != target->getwordTextRight())
                 continue;
             ++guideCount;
             addGuide(candidate->getBoundingBox());

@@ -67,3 +67,42 @@ TEST(HostBridge, LookupHappensAtEachCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers every call with its own name, as if the host had every method.
+class EchoBackend : public HostBridge::Backend {
+public:
+    bool call(const std::string& className, const std::string& method, const std::string& signature,
+              const std::vector<HostBridge::Arg>& args, std::string* result) override {
+        seen.push_back(className + "." + method + signature + " " + std::to_string(args.size()));
+        if (result) *result = method;
+        return true;
+    }
+    bool hasMethod(const std::string&, const std::string&, const std::string&) override { return true; }
+    std::vector<std::string> seen;
+};
+
+TEST(HostBridge, CallsGoToTheBackendInPlaceAndTheRegistryComesBack) {
+    std::string clipboard;
+    HostBridge::registerVoidWithString(kHost, "copyToClipboard",
+                                       [&](const std::string& t) { clipboard = t; });
+    EchoBackend echo;
+    HostBridge::setBackend(&echo);
+    HostBridge::callVoidWithString(kHost, "copyToClipboard", "to the backend");
+    HostBridge::callVoidWithStringBool(kHost, "shareTo", "/w/share_image.jpg", true);
+    EXPECT_EQ(HostBridge::callString(kHost, "getDeviceInfo"), "getDeviceInfo");
+    EXPECT_TRUE(HostBridge::hasMethod(kHost, "anything", HostBridge::kVoid));
+    EXPECT_EQ(clipboard, "");
+    EXPECT_EQ(echo.seen, (std::vector<std::string>{"HostActivity.copyToClipboard(Ljava/lang/String;)V 1",
+                                                   "HostActivity.shareTo(Ljava/lang/String;Z)V 2",
+                                                   "HostActivity.getDeviceInfo()Ljava/lang/String; 0"}));
+
+    HostBridge::setBackend(nullptr);
+    HostBridge::callVoidWithString(kHost, "copyToClipboard", "to the registry");
+    EXPECT_EQ(clipboard, "to the registry");
+    EXPECT_FALSE(HostBridge::hasMethod(kHost, "anything", HostBridge::kVoid));
+    HostBridge::clear();
+}
+
+}  // namespace

@@ -16,6 +16,10 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // Called by the host before it creates its view: the application hands
+    // the view's GL attributes to GLView. Without an override the platform's
+    // defaults stand.
+    virtual void initGLContextAttrs() {}
 };
 
 }  // namespace engine

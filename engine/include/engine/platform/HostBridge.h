@@ -8,7 +8,9 @@ namespace engine {
 
 // The library's way into the host application: static methods found by
 // class name, method name and type signature, looked up anew at every call.
-// A call to a method nobody registered does nothing and yields "".
+// A call to a method the host does not have does nothing and yields "".
+// Calls go to the backend in place: a Java VM on the phone, else the
+// registry below, where the desktop host and the tests put their methods.
 class HostBridge {
 public:
     static constexpr const char* kVoid = "()V";
@@ -23,6 +25,21 @@ public:
     };
     using Method = std::function<std::string(const std::vector<Arg>& args)>;
 
+    // Where calls go. Called on any thread.
+    class Backend {
+    public:
+        virtual ~Backend() = default;
+        // false, with *result cleared, when the class or the method is not there.
+        virtual bool call(const std::string& className, const std::string& method,
+                          const std::string& signature, const std::vector<Arg>& args,
+                          std::string* result) = 0;
+        virtual bool hasMethod(const std::string& className, const std::string& method,
+                               const std::string& signature) = 0;
+    };
+    // The backend must outlive every call; null puts the registry back.
+    static void setBackend(Backend* backend);
+    static Backend* getBackend();
+
     static void registerMethod(const std::string& className, const std::string& method,
                                const std::string& signature, Method fn);
     static void registerVoid(const std::string& className, const std::string& method,
@@ -36,6 +53,8 @@ public:
     static void unregisterMethod(const std::string& className, const std::string& method,
                                  const std::string& signature);
     static void clear();
+
+    // Through the backend in place.
     static bool hasMethod(const std::string& className, const std::string& method,
                           const std::string& signature);
 
