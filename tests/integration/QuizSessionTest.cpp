@@ -46,6 +46,10 @@ namespace {
 
 constexpr int kAnimals = 3;  // 看图识动物, pictures under qoz/dongwu/
 constexpr int kSongs = 4;    // 听歌识曲, songs under qoz/gequ/
+// The shipped animals' first three pictures, and a song's first two songs.
+const char* const kAnimalFiles[] = {"qoz/dongwu/dongwu_02.png", "qoz/dongwu/dongwu_03.png",
+                                    "qoz/dongwu/dongwu_04.png"};
+const char* const kSongFiles[] = {"qoz/gequ/gequ_01.mp3", "qoz/gequ/gequ_02.mp3"};
 
 // The shipped media, as the picture store serves it.
 void copyMedia(const std::string& to, const std::vector<std::string>& leaveOut = {}) {
@@ -185,16 +189,16 @@ TEST_F(QuizSessionTest, APictureIsFetchedShownAnsweredAndTheNextFetchedAhead) {
     open(kAnimals);
     ASSERT_TRUE(runUntil([&] { return shown(QuizMedia::kPictureTag); }));
     EXPECT_EQ(status(), "");
-    ASSERT_TRUE(runUntil([&] { return has("qoz/dongwu/dongwu_02.png") && idle(); }));
-    EXPECT_EQ(fs::file_size(dir.path() + "qoz/dongwu/dongwu_01.png"),
-              fs::file_size(server->mediaDir() + "/qoz/dongwu/dongwu_01.png"));
+    ASSERT_TRUE(runUntil([&] { return has(kAnimalFiles[1]) && idle(); }));
+    EXPECT_EQ(fs::file_size(dir.path() + kAnimalFiles[0]),
+              fs::file_size(server->mediaDir() + "/" + kAnimalFiles[0]));
     solve();
     testsupport::advance(0.6);
     ASSERT_NE(play->getChildByTag(CaiPlayBoard::kPassScreenTag), nullptr);
 }
 
 TEST_F(QuizSessionTest, AMissingPictureFailsAndTheRetryShowsItOnceItIsBack) {
-    startServer({}, {"qoz/dongwu/dongwu_01.png"});
+    startServer({}, {kAnimalFiles[0]});
     startGame();
     open(kAnimals);
     ASSERT_TRUE(runUntil([&] { return status() == QuizMedia::kFailedText; }));
@@ -208,13 +212,12 @@ TEST_F(QuizSessionTest, AMissingPictureFailsAndTheRetryShowsItOnceItIsBack) {
 
 TEST_F(QuizSessionTest, JunkServedInThePicturesPlaceEndsInTheFailedState) {
     startServer();
-    std::ofstream(server->mediaDir() + "/qoz/dongwu/dongwu_01.png")
-        << "<html><body>maintenance</body></html>";
+    std::ofstream(server->mediaDir() + "/" + kAnimalFiles[0]) << "<html><body>maintenance</body></html>";
     startGame();
     open(kAnimals);
     ASSERT_TRUE(runUntil([&] { return status() == QuizMedia::kFailedText; }));
     EXPECT_FALSE(shown(QuizMedia::kPictureTag));
-    EXPECT_FALSE(has("qoz/dongwu/dongwu_01.png"));  // fetched anew by the retry
+    EXPECT_FALSE(has(kAnimalFiles[0]));  // fetched anew by the retry
 }
 
 TEST_F(QuizSessionTest, ASongPlaysFromTheWritableFolderAndStopsAtThePass) {
@@ -223,14 +226,14 @@ TEST_F(QuizSessionTest, ASongPlaysFromTheWritableFolderAndStopsAtThePass) {
     open(kSongs);
     auto* audio = engine::AudioEngine::getInstance();
     ASSERT_TRUE(runUntil([&] { return shown(QuizMedia::kPlayTag); }));
-    const std::string local = dir.path() + "qoz/gequ/gequ_01.mp3";
+    const std::string local = dir.path() + kSongFiles[0];
     ASSERT_FALSE(audio->playedMusic().empty());
     EXPECT_EQ(audio->playedMusic().back(), local);
     if (audio->isDeviceOpen()) {
         EXPECT_EQ(audio->loadedMusicPath(), local);
         EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     }
-    ASSERT_TRUE(runUntil([&] { return has("qoz/gequ/gequ_02.mp3") && idle(); }));
+    ASSERT_TRUE(runUntil([&] { return has(kSongFiles[1]) && idle(); }));
     solve();
     testsupport::advance(0.6);
     ASSERT_NE(play->getChildByTag(CaiPlayBoard::kPassScreenTag), nullptr);
@@ -257,9 +260,8 @@ TEST_F(QuizSessionTest, TheDesktopPlaysAPictureAndASongAndTheServerKeepsTheLevel
          {"quiz_session_picture.png", "quiz_session_pass.png", "quiz_session_coin.png",
           "quiz_session_level2.png", "quiz_session_song.png", "quiz_session_song_pass.png"})
         EXPECT_TRUE(fs::exists(out + shot)) << shot;
-    for (const char* file : {"qoz/dongwu/dongwu_01.png", "qoz/dongwu/dongwu_02.png",
-                             "qoz/dongwu/dongwu_03.png", "qoz/gequ/gequ_01.mp3", "qoz/gequ/gequ_02.mp3"})
-        EXPECT_TRUE(fs::exists(writable + file)) << file;
+    for (const char* file : kAnimalFiles) EXPECT_TRUE(fs::exists(writable + file)) << file;
+    for (const char* file : kSongFiles) EXPECT_TRUE(fs::exists(writable + file)) << file;
 
     // The same device asks the server: the level and the coins are kept there.
     const auto device = readPairs(writable + "desktop_device.txt");
@@ -298,7 +300,7 @@ TEST_F(QuizSessionTest, TheDesktopShowsALatePictureLoadingAndAMissingOneFailed) 
     };
     const Case cases[] = {
         {"quiz_session_loading.png", {"--media-delay", "3000"}, {}},
-        {"quiz_session_failed.png", {}, {"qoz/dongwu/dongwu_01.png"}},
+        {"quiz_session_failed.png", {}, {kAnimalFiles[0]}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
