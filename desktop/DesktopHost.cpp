@@ -24,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
@@ -69,6 +70,7 @@ DesktopHost::~DesktopHost() {
     ads_.reset();
     device_.reset();
     engine::TextInput::setKeyboardHandler(nullptr);
+    if (options_.headless) engine::UrlOpener::resetHandler();
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
     app_.reset();
@@ -112,6 +114,10 @@ bool DesktopHost::start() {
     ads_ = std::make_unique<AdStandIn>();
     share_ = std::make_unique<ShareStandIn>();
     if (options_.seeded) engine::Random::seed(options_.seed);
+    // No browser in a headless session: the page a script opens shows in the log.
+    if (options_.headless)
+        engine::UrlOpener::setHandler(
+            [](const std::string& url) { engine::log("opened page: %s", url.c_str()); });
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));

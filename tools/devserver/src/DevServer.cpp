@@ -234,6 +234,30 @@ void DevServer::routeApi() {
         logRequest("api", "dev/wxcode", res.status);
     });
 
+    // What a player sent through the feedback screen, for tests and for a look by hand.
+    apiServer_->Get("/dev/feedback", [this](const httplib::Request& req, httplib::Response& res) {
+        FormParams params = queryOf(req);
+        const std::string id = params.has("userid") ? params.value("userid") : "";
+        const bool digits =
+            !id.empty() && id.size() <= 18 && id.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) {
+            res.status = 400;
+            res.set_content("{\"error\":\"userid must be a number\"}", kJson);
+        } else {
+            JsonWriter body;
+            body.beginObject().key("list").beginArray();
+            for (const Feedback& f : store_->feedbackOf(std::stoll(id)))
+                body.beginObject()
+                    .field("title", f.title)
+                    .field("context", f.context)
+                    .field("created_at", f.created_at)
+                    .endObject();
+            body.endArray().endObject();
+            res.set_content(body.text(), kJson);
+        }
+        logRequest("api", "dev/feedback", res.status);
+    });
+
     apiServer_->Get(R"(/dev/head/([A-Za-z0-9_-]+)\.png)",
                     [this](const httplib::Request& req, httplib::Response& res) {
                         std::string id = req.matches[1];
