@@ -4,6 +4,7 @@
 #include "modes/common/IdiomCard.h"
 #include "rewards/RewardVideoUtil.h"
 #include "ui/common/PubPopWinLayer.h"
+#include "wallet/ExchangeHome.h"
 
 namespace quiztest {
 namespace {
@@ -186,6 +187,18 @@ TEST_F(QozSuccessLayerTest, AnUnfinishedVideoPaysNothingAndLeavingWithdrawsThePo
     EXPECT_EQ(RewardVideoUtil::getInstance()->getDelegate(), nullptr);
     videoEnds(true);
     EXPECT_EQ(P::getUserGoldCoin(), 0);
+}
+
+TEST_F(QozSuccessLayerTest, TheAvatarOpensTheWalletHubOverTheQuiz) {
+    cashMode(true);
+    at(7, 1);
+    QozSuccessLayer* layer = open();
+    testsupport::tap(layer->getChildByTag(CaiPassScreen::kHeadTag));
+    testsupport::frame();
+    engine::Scene* top = runningScene();
+    ASSERT_FALSE(top->getChildren().empty());
+    EXPECT_NE(dynamic_cast<ExchangeHome*>(top->getChildren().at(0)), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 2u);
 }
 
 }  // namespace
