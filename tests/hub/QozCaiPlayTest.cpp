@@ -89,6 +89,31 @@ TEST_F(QozCaiPlayTest, TitlesTheCategoryAndNeverPointsTheWay) {
     EXPECT_EQ(P::getUserCaiAnswerNum(), 4);  // the hints the picture idiom counts too
 }
 
+TEST_F(QozCaiPlayTest, TheCoinBubbleCountsForTheCategory) {
+    cashMode(true);
+    addRows(ruleSql(4, "coinClick", 1, 1, 0));
+    openQuiz(10, 3);
+    const std::vector<std::string> pieces = {"甲", "乙", "丙", "丁"};
+    for (const std::string& piece : pieces) {
+        EXPECT_EQ(play->getChildByTag(CaiPlayBoard::kBubbleTag), nullptr);
+        for (int i = 0; i < CaiPlayBoard::kCandidates; ++i) {
+            CaiBoxControlButton* c = play->candidateBox(i);
+            if (c && c->isVisible() && c->getWordText() == piece) {
+                testsupport::tap(c);
+                break;
+            }
+        }
+    }
+    engine::Node* bubble = play->getChildByTag(CaiPlayBoard::kBubbleTag);
+    ASSERT_NE(bubble, nullptr);  // four of six right
+    testsupport::tap(bubble);
+    testsupport::advance(1.0);
+    ASSERT_TRUE(waitForCoinEvents(1));
+    EXPECT_EQ(coinEvents(), (std::vector<GoldcoinEventInfo>{{25, 3, 10, 2, "字数领取金币奖励", ""}}));
+    const auto events = analytics.names();
+    EXPECT_NE(std::find(events.begin(), events.end(), "qozcai_coinClick"), events.end());
+}
+
 TEST_F(QozCaiPlayTest, ACategoryWithoutQuestionsShowsNoBoardAndFetchesNothing) {
     openQuiz(12);
     settle();
