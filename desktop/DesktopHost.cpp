@@ -111,9 +111,9 @@ bool DesktopHost::start() {
     // The host methods of the phone that the desktop plays.
     device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
+    ads_ = std::make_unique<AdStandIn>();
     share_ = std::make_unique<ShareStandIn>();
     if (options_.seeded) engine::Random::seed(options_.seed);
-    ads_ = std::make_unique<AdStandIn>();
     // No browser in a headless session: the page a script opens shows in the log.
     if (options_.headless)
         engine::UrlOpener::setHandler(
@@ -359,8 +359,7 @@ int DesktopHost::runHeadless() {
                 return 1;
             }
             const engine::Size size = target->getContentSize();
-            const engine::Vec2 at =
-                target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            const engine::Vec2 at = target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
             const bool onAd = ads_->touchDown(at);
             if (!onAd) touches->touchesBegan(0, at);
             step();

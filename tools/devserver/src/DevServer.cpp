@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "FormParams.h"
 #include "GameApi.h"
@@ -273,6 +274,9 @@ void DevServer::routeApi() {
 
 void DevServer::routePictures() {
     picturesServer_->Get(R"(/pixquill/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+        // The pictures listener has workers of its own: a late picture holds up no API answer.
+        if (settings_.mediaDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(settings_.mediaDelayMs));
         std::string path;
         switch (media_->resolve(req.matches[1], path)) {
             case MediaStore::Lookup::Found:
