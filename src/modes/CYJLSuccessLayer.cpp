@@ -299,9 +299,7 @@ void CYJLSuccessLayer::createUserHeadImage() {
 }
 
 void CYJLSuccessLayer::toWallet() {
-    if (!AppConfigParamUtil::getInstance()->isOpenCash()) return;
-    AppSoundUtil::playSound(kClick);
-    ModeNavigation::pushWalletHub();
+    ModeNavigation::openWalletHubFromPassScreen();
 }
 
 void CYJLSuccessLayer::toHome() {

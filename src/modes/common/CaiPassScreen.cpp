@@ -141,9 +141,7 @@ void CaiPassScreen::createUserHeadImage() {
 }
 
 void CaiPassScreen::headTouchDown() {
-    if (!AppConfigParamUtil::getInstance()->isOpenCash()) return;
-    AppSoundUtil::playSound(kClick);
-    ModeNavigation::pushWalletHub();
+    ModeNavigation::openWalletHubFromPassScreen();
 }
 
 void CaiPassScreen::doCashTouchDown() {

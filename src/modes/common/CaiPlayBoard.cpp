@@ -74,6 +74,7 @@ void CaiPlayBoard::buildScreen() {
     initParams();
     createSpriteUI();
     createImageUI();
+    createGeQuUI();
     createResultBox();
     createSelectBox();
     setCheckedBoxWithSys();
@@ -84,6 +85,7 @@ void CaiPlayBoard::buildScreen() {
 void CaiPlayBoard::rebuildBoard() {
     initParams();
     createImageUI();
+    createGeQuUI();
     createResultBox();
     createSelectBox();
     setCheckedBoxWithSys();
@@ -125,7 +127,9 @@ void CaiPlayBoard::createSpriteUI() {
 }
 
 float CaiPlayBoard::answerRowY() const {
-    if (engine::Node* frame = getChildByTag(kFrameTag))
+    // A frame hidden for a picture still on its way stands for nothing.
+    engine::Node* frame = getChildByTag(kFrameTag);
+    if (frame && frame->isVisible())
         return frame->getBoundingBox().getMinY() - kBelowFrame * boxSize().height;
     return style.rowWithoutPicture * visibleSize.height;
 }

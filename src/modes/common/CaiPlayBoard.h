@@ -128,6 +128,8 @@ protected:
     virtual std::vector<std::string> candidatePieces() const = 0;
     // The media over the answer row (frame tag 16, picture tag 13).
     virtual void createImageUI() = 0;
+    // A song of the level, set up after the picture; the picture idiom has none.
+    virtual void createGeQuUI() {}
     // Opens the level-passed screen over the board, with this board as its listener.
     virtual engine::Node* createPassScreen() = 0;
     virtual void loadNextLevel() = 0;

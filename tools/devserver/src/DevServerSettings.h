@@ -22,6 +22,8 @@ struct DevServerSettings {
     std::string signKey = "0123456789abcdef0123456789abcdef";
     std::string weChatAppId = "wx0123456789abcdef";
     std::string weChatAppSecret = "fedcba9876543210fedcba9876543210";
+    // Each picture-store answer waits this long first, so a client shows its loading state.
+    int mediaDelayMs = 0;
     bool fixedTime = false;
     int64_t fixedTimeSeconds = 0;
     bool help = false;
