@@ -6,19 +6,6 @@ namespace {
 
 class ShippedCaiLevelsTest : public caitest::CaiScreenTest {};
 
-// The characters of an idiom as the player reads them off the picture's answer,
-// cut from its text rather than from the stored split the board uses.
-std::vector<std::string> charactersOf(const std::string& idiom) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < idiom.size();) {
-        const unsigned char lead = static_cast<unsigned char>(idiom[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out.push_back(idiom.substr(i, length));
-        i += length;
-    }
-    return out;
-}
-
 // Every shipped level, dealt on the screen and played as a player would: its
 // picture shows, the idiom's characters are tapped among the candidates in
 // order, and the level-passed screen follows.
@@ -34,7 +21,7 @@ TEST_F(ShippedCaiLevelsTest, EveryLevelIsSolvedFromItsCandidates) {
         const ChengyucaiLevelInfo info = ChengyuCaiPlayManager::getInstance()->getCurrLevelInfo();
         ASSERT_EQ(info.id, level);
         EXPECT_NE(play->getChildByTag(CaiPlayBoard::kPictureTag), nullptr) << "no picture " << info.imagename;
-        const std::vector<std::string> answer = charactersOf(info.resulttext);
+        const std::vector<std::string> answer = chaintest::charactersOf(info.resulttext);
         ASSERT_EQ(play->answerCount(), static_cast<int>(answer.size())) << info.resulttext;
         tapAll(answer);
         ASSERT_EQ(boxTexts(), answer);
