@@ -199,8 +199,10 @@ protected:
 
     // Taps the candidates that spell the current answer, in order.
     void solve() {
-        for (const std::string& piece :
-             QozCaiPlayManager::answerPieces(QozCaiPlayManager::getInstance()->getCurrLevelInfo())) {
+        solve(QozCaiPlayManager::answerPieces(QozCaiPlayManager::getInstance()->getCurrLevelInfo()));
+    }
+    void solve(const std::vector<std::string>& pieces) {
+        for (const std::string& piece : pieces) {
             CaiBoxControlButton* found = nullptr;
             for (int i = 0; i < CaiPlayBoard::kCandidates && !found; ++i) {
                 CaiBoxControlButton* c = play->candidateBox(i);
