@@ -97,8 +97,8 @@ void CYJLGradeAwardLayer::closeLater() {
 }
 
 void CYJLGradeAwardLayer::toReceive() {
-    AppSoundUtil::playSound(5);
     if (paid || !showing.isFree()) return;
+    AppSoundUtil::playSound(5);
     paid = true;
     addUserGoldCoin(false);
     if (delegate) delegate->cyjlgradeAwardLayerGainSuccess(gradeInfo.gold_coin);
@@ -106,8 +106,8 @@ void CYJLGradeAwardLayer::toReceive() {
 }
 
 void CYJLGradeAwardLayer::toVideo() {
-    AppSoundUtil::playSound(5);
     if (paid || !showing.begin()) return;
+    AppSoundUtil::playSound(5);
     engine::Analytics::event("Watch_thevideo_to_get_gradegold");
     video.claim();
     RewardVideoUtil::getInstance()->showVideoReward();

@@ -16,6 +16,7 @@
 #include "modes/CYJLBoxControlButton.h"
 #include "modes/CYJLLuckyCoins.h"
 #include "modes/ChengyuJLPlayManager.h"
+#include "modes/common/BoardParts.h"
 #include "modes/common/CYJLGradeLayer.h"
 #include "modes/common/ModeNavigation.h"
 #include "net/PubHttpRequestUtil.h"
@@ -239,13 +240,9 @@ void CYJLPlayGridLayer::setCheckedBoxWithIndex(int index) {
     if (!cell) return;
     auto* cursor = dynamic_cast<engine::Sprite*>(getChildByTag(kCursorTag));
     if (!cursor) {
-        cursor = engine::Sprite::create("jlplay_box_anim_1.png");
+        cursor = BoardParts::createCursor("jlplay_box_anim_");
         if (!cursor) return;
         addChild(cursor, 2, kCursorTag);
-        std::vector<std::string> frames;
-        for (int n = 1; n <= 4; ++n) frames.push_back("jlplay_box_anim_" + std::to_string(n) + ".png");
-        cursor->runAction(
-            engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
     }
     cursor->setPosition(cell->getPosition());
     cursor->setScale(0.95f);
@@ -489,22 +486,8 @@ void CYJLPlayGridLayer::doAnswerTip() {
 void CYJLPlayGridLayer::useUpTipLayerGainTipSuccess(int) {
     // The hints are the player's as soon as they are paid for; only the badge waits for the flight.
     PubUserDefaultUtil::addUserAnswerNum(3);
-    engine::Node* badge = getChildByTag(kHintBadgeTag);
-    if (!badge) {
-        updateValue();
-        return;
-    }
-    auto* flying = engine::Sprite::create("public_num_3.png");
-    if (!flying) {
-        updateValue();
-        return;
-    }
-    flying->setPosition(0.5f * visibleSize.width, 0.7f * visibleSize.height);
-    flying->setScale(2.0f);
-    addChild(flying, 3, kRefillTag);
-    flying->runAction(engine::Sequence::create(
-        engine::MoveTo::create(1.0f, badge->getPosition()), engine::DelayTime::create(0.3f),
-        engine::CallFunc::create([this]() { updateValue(); }), engine::RemoveSelf::create(), nullptr));
+    BoardParts::flyRefill(this, "public_num_3.png", getChildByTag(kHintBadgeTag), kRefillTag,
+                          [this]() { updateValue(); });
 }
 
 void CYJLPlayGridLayer::addGuide(const engine::Rect& hole) {
@@ -606,15 +589,5 @@ void CYJLPlayGridLayer::toGameGrade(GradeInfo grade) {
 }
 
 void CYJLPlayGridLayer::openGradeLayer(bool allPass, GradeInfo grade) {
-    auto* popup = new (std::nothrow) CYJLGradeLayer();
-    if (!popup || !popup->init()) {
-        delete popup;
-        return;
-    }
-    popup->autorelease();
-    popup->setDelegate(this);
-    popup->setIsAllPass(allPass);
-    if (!allPass) popup->setGadeInfo(std::move(grade));
-    popup->createInfoUI();
-    addChild(popup, 3);
+    BoardParts::openGradeLayer(this, this, allPass, grade);
 }

@@ -17,6 +17,7 @@
 #include "modes/CYJLExplainLayer.h"
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/HeadImage.h"
+#include "modes/common/PassBalance.h"
 #include "modes/common/ModeNavigation.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/BannerAdapter.h"
@@ -287,11 +288,7 @@ void CYJLSuccessLayer::openComment(bool enjoy) {
 }
 
 void CYJLSuccessLayer::updateValue() {
-    if (engine::Node* coinBg = getChildByTag(kCoinBgTag))
-        if (engine::Node* cash = coinBg->getChildByTag(kCashTag))
-            cash->setVisible(AppConfigParamUtil::getInstance()->isOpenCashBtn());
-    if (auto* balance = dynamic_cast<engine::Label*>(getChildByTag(kBalanceTag)))
-        balance->setString(std::to_string(PubUserDefaultUtil::getUserGoldCoin()));
+    PassBalance::refresh(this, kCoinBgTag, kCashTag, kBalanceTag);
 }
 
 void CYJLSuccessLayer::createUserHeadImage() {

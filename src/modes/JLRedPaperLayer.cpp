@@ -73,9 +73,10 @@ void JLRedPaperLayer::onExit() {
 }
 
 void JLRedPaperLayer::toVideo() {
-    AppSoundUtil::playSound(5);
-    // One payment per popup: nothing while a video is out, nothing once it paid.
+    // One payment per popup: nothing at all, not even the click, while a video
+    // is out or once it paid.
     if (paid || !showing.begin()) return;
+    AppSoundUtil::playSound(5);
     engine::Analytics::event("Watch_thevideo_to_get_jlpassgold");
     video.claim();
     RewardVideoUtil::getInstance()->showVideoReward();

@@ -147,4 +147,27 @@ TEST_F(CYCaiSuccessCoinLayerTest, APlainPaymentWhileAVideoIsOutDropsTheVideosLat
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(CYCaiSuccessCoinLayerTest, ItsPayingButtonsStaySilentWhileTheVideoIsOutAndOnceItPaid) {
+    const std::string click = "sound/onclick.mp3";
+    openPopup(2);
+    testsupport::tap(mainButton());
+    EXPECT_EQ(effectCount(click), 1);
+    testsupport::tap(mainButton());  // the video is out
+    EXPECT_EQ(effectCount(click), 1);
+    videoEnds(true);
+    testsupport::tap(mainButton());
+    testsupport::tap(plainButton());
+    EXPECT_EQ(effectCount(click), 1);
+    EXPECT_EQ(PubUserDefaultUtil::getUserGoldCoin(), 120);
+
+    popup->removeFromParent();
+    openPopup(2);
+    testsupport::tap(plainButton());
+    EXPECT_EQ(effectCount(click), 2);
+    testsupport::tap(plainButton());
+    testsupport::tap(mainButton());
+    EXPECT_EQ(effectCount(click), 2);
+    EXPECT_EQ(PubUserDefaultUtil::getUserGoldCoin(), 130);
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/ui/ScrollView.h"
 #include "modes/CYJLCoinLayer.h"
 #include "modes/CYJLExplainLayer.h"
@@ -179,6 +181,46 @@ TEST_F(ChainPopupsTest, ClosingTheGradeRewardTellsTheListenerAndPaysNothing) {
     EXPECT_EQ(screen->getChildrenCount(), 0u);
     EXPECT_EQ(PubUserDefaultUtil::getUserGoldCoin(), 0);
     EXPECT_TRUE(gains.empty());
+}
+
+TEST_F(ChainPopupsTest, PayingButtonsStaySilentWhileTheirVideoIsOutAndOnceTheyPaid) {
+    const std::string click = "sound/onclick.mp3";
+    struct Case {
+        const char* name;
+        std::function<engine::Node*()> open;
+        bool video;
+    };
+    const std::vector<Case> cases = {
+        {"red paper",
+         [this]() -> engine::Node* {
+             auto* layer = JLRedPaperLayer::create();
+             layer->setDelegate(this);
+             screen->addChild(layer, 3);
+             return layer->getChildByTag(JLRedPaperLayer::kVideoTag);
+         },
+         true},
+        {"grade reward by video",
+         [this]() { return award(200, 1)->getChildByTag(CYJLGradeAwardLayer::kReceiveTag); }, true},
+        {"grade reward direct",
+         [this]() { return award(200, 0)->getChildByTag(CYJLGradeAwardLayer::kReceiveTag); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* button = c.open();
+        testsupport::frame();
+        const int before = effectCount(click);
+        testsupport::tap(button);
+        EXPECT_EQ(effectCount(click), before + 1);
+        if (c.video) {
+            testsupport::tap(button);  // the video is out
+            EXPECT_EQ(effectCount(click), before + 1);
+            videoEnds(true);
+        }
+        testsupport::tap(button);  // paid
+        EXPECT_EQ(effectCount(click), before + 1);
+        testsupport::advance(2.5);
+        EXPECT_EQ(screen->getChildrenCount(), 0u);
+    }
 }
 
 TEST_F(ChainPopupsTest, TheGradePopupShowsItsCaseAndHandsTheChoiceBackAfterLeaving) {

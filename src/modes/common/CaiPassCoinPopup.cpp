@@ -60,6 +60,7 @@ bool CaiPassCoinPopup::initPopup() {
     }
     auto* plain =
         PopupButtons::caption("领取" + std::to_string(kPlainCoins) + "金币", 42, b.width, b.height, [this]() {
+            if (paid) return;
             AppSoundUtil::playSound(5);
             receiveCoin();
         });
@@ -75,9 +76,10 @@ void CaiPassCoinPopup::onExit() {
 
 void CaiPassCoinPopup::toVideo() {
     if (!videoMode) return;
-    AppSoundUtil::playSound(5);
-    // One payment per popup: nothing once it paid, nothing while a video is out.
+    // One payment per popup: nothing at all, not even the click, once it paid
+    // or while a video is out.
     if (paid || !showing.begin()) return;
+    AppSoundUtil::playSound(5);
     engine::Analytics::event(videoAnalyticsEvent());
     video.claim();
     RewardVideoUtil::getInstance()->showVideoReward();

@@ -9,6 +9,7 @@
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Sprite.h"
 #include "modes/common/HeadImage.h"
+#include "modes/common/PassBalance.h"
 #include "modes/common/ModeNavigation.h"
 #include "rewards/BannerAdapter.h"
 #include "ui/common/PopupParts.h"
@@ -129,11 +130,7 @@ void CaiPassScreen::toComment(bool enjoy) {
 }
 
 void CaiPassScreen::updateValue() {
-    if (engine::Node* coinBg = getChildByTag(kCoinBgTag))
-        if (engine::Node* cashButton = coinBg->getChildByTag(kCashTag))
-            cashButton->setVisible(AppConfigParamUtil::getInstance()->isOpenCashBtn());
-    if (auto* balance = dynamic_cast<engine::Label*>(getChildByTag(kBalanceTag)))
-        balance->setString(std::to_string(PubUserDefaultUtil::getUserGoldCoin()));
+    PassBalance::refresh(this, kCoinBgTag, kCashTag, kBalanceTag);
 }
 
 void CaiPassScreen::createUserHeadImage() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Sprite.h"
+#include "modes/common/BoardParts.h"
 #include "modes/common/CYJLGradeLayer.h"
 #include "modes/common/CaiBoxControlButton.h"
 #include "modes/common/ModeNavigation.h"
@@ -274,15 +275,10 @@ void CaiPlayBoard::setCheckedBoxWithIndex(int index) {
         cursor->setVisible(true);
         return;
     }
-    cursor = engine::Sprite::create("caiplay_box_anim_1.png");
+    cursor = BoardParts::createCursor("caiplay_box_anim_");
     if (!cursor) return;
     cursor->setPosition(box->getPosition());
-    cursor->setScale(0.95f);
     addChild(cursor, 2, kCursorTag);
-    std::vector<std::string> frames;
-    for (int k = 1; k <= 4; ++k) frames.push_back("caiplay_box_anim_" + std::to_string(k) + ".png");
-    cursor->runAction(
-        engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.5f))));
 }
 
 void CaiPlayBoard::setCheckedBoxWithSys() {
@@ -510,18 +506,8 @@ void CaiPlayBoard::useUpTipLayerGainTipSuccess(int type) {
         PubUserDefaultUtil::addUserCaiFilterNum(3);
     else
         PubUserDefaultUtil::addUserCaiAnswerNum(3);
-    engine::Node* badge = getChildByTag(type == 2 ? kFilterBadgeTag : kHintBadgeTag);
-    auto* flying = badge ? engine::Sprite::create("caiplay_num_3.png") : nullptr;
-    if (!flying) {
-        updateValue();
-        return;
-    }
-    flying->setPosition(0.5f * visibleSize.width, 0.7f * visibleSize.height);
-    flying->setScale(2.0f);
-    addChild(flying, 3, kRefillTag);
-    flying->runAction(engine::Sequence::create(
-        engine::MoveTo::create(1.0f, badge->getPosition()), engine::DelayTime::create(0.3f),
-        engine::CallFunc::create([this]() { updateValue(); }), engine::RemoveSelf::create(), nullptr));
+    BoardParts::flyRefill(this, "caiplay_num_3.png", getChildByTag(type == 2 ? kFilterBadgeTag : kHintBadgeTag),
+                          kRefillTag, [this]() { updateValue(); });
 }
 
 void CaiPlayBoard::addGuide(const engine::Rect& hole) {
@@ -569,16 +555,7 @@ void CaiPlayBoard::goToNextLevel() {
 }
 
 void CaiPlayBoard::toGameAllPass() {
-    auto* popup = new (std::nothrow) CYJLGradeLayer();
-    if (!popup || !popup->init()) {
-        delete popup;
-        return;
-    }
-    popup->autorelease();
-    popup->setDelegate(this);
-    popup->setIsAllPass(true);
-    popup->createInfoUI();
-    addChild(popup, 3);
+    BoardParts::openGradeLayer(this, this, true);
 }
 
 void CaiPlayBoard::cyjlgradeLayerPlayagain() {
