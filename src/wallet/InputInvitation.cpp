@@ -10,9 +10,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextField.h"
+#include "net/PubHttpRequestUtil.h"
 #include "ui/common/GameFont.h"
 #include "ui/common/PubMessageBoxUtil.h"
-#include "wallet/BackendListener.h"
+#include "ui/common/ServiceListeners.h"
 #include "wallet/WalletUi.h"
 
 namespace {
@@ -41,7 +42,7 @@ constexpr float kNotesLineSpacing = 10;
 
 }  // namespace
 
-InputInvitation::InputInvitation() : backend(backendListenerSlot(this)) {}
+InputInvitation::InputInvitation() : backend(backendAnswerListener(this)) {}
 
 engine::Scene* InputInvitation::createScene() {
     engine::Scene* scene = engine::Scene::create();
