@@ -3,6 +3,7 @@
 #include "engine/base/Size.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/ScrollViewDelegate.h"
+#include "ui/common/NoticePopup.h"
 
 namespace engine {
 class Label;
@@ -30,26 +31,15 @@ public:
     engine::ScrollView* getScrollView() const { return scrollView; }
     engine::Label* getPermissionsLabel() const { return permissionsLabel; }
 
-    // Places a label of height h in a view of vw x vh: taller than the view
-    // it opens at its first line; shorter it is centred, and raised when
-    // under half the view. The label's centre, the content height and the
-    // offset asked for (before the view clamps it).
-    struct Fit {
-        float centreY = 0;
-        float contentHeight = 0;
-        float offsetY = 0;
-    };
-    static Fit fitLabel(float h, float vw, float vh);
-
-    static constexpr int kPanelTag = 1;
-    static constexpr int kMenuTag = 2;
-    static constexpr int kScrollViewTag = 3;
+    static constexpr int kPanelTag = noticePopup::kPanelTag;
+    static constexpr int kMenuTag = noticePopup::kMenuTag;
+    static constexpr int kScrollViewTag = noticePopup::kScrollViewTag;
     // Children of the panel.
-    static constexpr int kTitleTag = 1;
-    static constexpr int kConsentTextTag = 2;
+    static constexpr int kTitleTag = noticePopup::kTitleTag;
+    static constexpr int kConsentTextTag = noticePopup::kTextTag;
     // Items of the menu.
-    static constexpr int kRefuseTag = 1;
-    static constexpr int kOkTag = 2;
+    static constexpr int kRefuseTag = noticePopup::kLeftTag;
+    static constexpr int kOkTag = noticePopup::kRightTag;
 
     static const char* const kRefuseToast;
 
@@ -62,8 +52,7 @@ private:
     void permissionsCreate();
 
     QozAgreementLayerDelegate* delegate = nullptr;
-    engine::Size visibleSize;
-    float bgW = 0, bgH = 0, bgY = 0;
+    noticePopup::Frame frame;
     engine::ScrollView* scrollView = nullptr;
     engine::Label* permissionsLabel = nullptr;
 };

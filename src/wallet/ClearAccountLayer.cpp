@@ -4,15 +4,11 @@
 #include "core/PubUserDefaultUtil.h"
 #include "data/PubDBDataAccess.h"
 #include "engine/base/Director.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/RichText.h"
-#include "engine/ui/ScrollView.h"
-#include "engine/ui/Sprite.h"
 #include "hub/GameWelcome.h"
-#include "hub/QozAgreementLayer.h"
 #include "net/PubHttpRequestUtil.h"
+#include "ui/common/NoticePopup.h"
 #include "ui/common/PubToastUtil.h"
 #include "ui/common/ServiceListeners.h"
 #include "wallet/ClearAccountLayerDelegate.h"
@@ -41,15 +37,7 @@ const char* const kNotice =
     "仍无法查询和找回相关记录。";
 
 const engine::Color4B kDim(0, 0, 0, 128);
-
-// The consent popup's layout: fractions of the visible size or of the panel (bgW, bgH).
-constexpr float kPanelY = 0.55f;
-constexpr float kTitleY = 0.95f, kTitleSize = 40;
-constexpr float kTextY = 0.23f, kTextWidth = 0.8f, kTextHeight = 0.3f, kTextSize = 34, kTextLineHeight = 50,
-                kTextVerticalSpace = 10;
-constexpr float kButtonY = -0.42f, kButtonShift = 0.6f;
-constexpr float kViewWidth = 0.9f, kViewHeight = 0.55f, kViewBottom = -0.15f;
-constexpr float kNoticeSize = 32, kNoticeLineSpacing = 5;
+constexpr float kTextSize = 34, kNoticeSize = 32;
 
 }  // namespace
 
@@ -57,77 +45,23 @@ ClearAccountLayer::ClearAccountLayer() : backend(backendAnswerListener(this)) {}
 
 bool ClearAccountLayer::init() {
     if (!engine::LayerColor::initWithColor(kDim)) return false;
-    visibleSize = engine::Director::getInstance()->getVisibleSize();
-    panelCreate();
-    buttonsCreate();
-    noticeCreate();
-    WalletUi::claimAllTouches(this, true);
-    return true;
-}
-
-void ClearAccountLayer::panelCreate() {
-    const float W = visibleSize.width, H = visibleSize.height;
-    bgY = kPanelY * H;
-    auto* panel = engine::Sprite::create("cancelaccount_bg.png");
-    if (!panel) return;
-    panel->setPosition(0.5f * W, bgY);
-    addChild(panel, 0, kPanelTag);
-    bgW = panel->getContentSize().width;
-    bgH = panel->getContentSize().height;
-    if (auto* title = WalletUi::label(kTitle, WalletUi::TextStyle{kTitleSize, WalletUi::kBrown, true})) {
-        title->setPosition(0.5f * bgW, kTitleY * bgH);
-        panel->addChild(title, 1, kTitleTag);
-    }
+    // The consent popup's layout, with its buttons the other way round: confirm on the left.
+    const noticePopup::Frame frame = noticePopup::addPanel(this, "cancelaccount_bg.png", kTitle);
     auto* text = engine::RichText::create();
-    text->pushText(kText, WalletUi::kBrown, kTextSize);
-    text->setLineHeight(kTextLineHeight);
-    text->setVerticalSpace(kTextVerticalSpace);
-    text->setFixedSize(engine::Size(kTextWidth * bgW, kTextHeight * bgH));
-    text->setPosition(0.5f * bgW, kTextY * bgH);
-    panel->addChild(text, 1, kTextTag);
-}
-
-void ClearAccountLayer::buttonsCreate() {
-    const float W = visibleSize.width, y = bgY + kButtonY * bgH;
+    text->pushText(kText, noticePopup::kBrown, kTextSize);
+    noticePopup::addRichText(this, frame, text);
     auto* ok = engine::MenuItemImage::create("cancelaccount_ok_btn.png", "cancelaccount_ok_on_btn.png",
                                              [this](engine::Ref*) { okTouch(); });
     auto* refuse =
         engine::MenuItemImage::create("cancelaccount_refuse_btn.png", "cancelaccount_refuse_on_btn.png",
                                       [this](engine::Ref*) { refuseTouch(); });
-    if (ok) {
-        ok->setPosition(0.5f * W - kButtonShift * ok->getContentSize().width, y);
-        ok->setTag(kOkTag);
-    }
-    if (refuse) {
-        refuse->setPosition(0.5f * W + kButtonShift * refuse->getContentSize().width, y);
-        refuse->setTag(kRefuseTag);
-    }
-    if (auto* menu = engine::Menu::create(ok, refuse)) {
-        menu->setPosition(0, 0);
-        addChild(menu, 1, kMenuTag);
-    }
-}
-
-void ClearAccountLayer::noticeCreate() {
-    const float vw = kViewWidth * bgW, vh = kViewHeight * bgH;
-    scrollView = engine::ScrollView::create(engine::Size(vw, vh));
-    scrollView->setDirection(engine::ScrollView::Direction::VERTICAL);
-    scrollView->setTouchEnabled(true);
-    scrollView->setBounceable(false);
-    scrollView->setDelegate(this);
-    scrollView->setPosition((visibleSize.width - vw) / 2, bgY + kViewBottom * bgH);
-    addChild(scrollView, 1, kScrollViewTag);
-    WalletUi::TextStyle style{
-        kNoticeSize, WalletUi::kBrown, false, engine::TextHAlignment::LEFT, kNoticeLineSpacing, vw};
-    noticeLabel = WalletUi::label(kNotice, style);
-    if (!noticeLabel) return;
-    noticeLabel->setVerticalAlignment(engine::TextVAlignment::TOP);
-    scrollView->addChild(noticeLabel, 1);
-    const QozAgreementLayer::Fit fit =
-        QozAgreementLayer::fitLabel(noticeLabel->getContentSize().height, vw, vh);
-    noticeLabel->setPosition(vw / 2, fit.centreY);
-    scrollView->setContentSize(engine::Size(vw, fit.contentHeight));
-    scrollView->setContentOffset(engine::Vec2(0, fit.offsetY), false);
+    noticePopup::addButtonRow(this, frame, ok, refuse);
+    const noticePopup::Scrolling notice =
+        noticePopup::addScrollingText(this, frame, this, kNotice, kNoticeSize);
+    scrollView = notice.view;
+    noticeLabel = notice.label;
+    WalletUi::claimAllTouches(this, true);
+    return true;
 }
 
 void ClearAccountLayer::okTouch() {

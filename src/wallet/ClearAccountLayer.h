@@ -8,6 +8,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/ScrollViewDelegate.h"
 #include "net/PubHttpRequestUtilDelegate.h"
+#include "ui/common/NoticePopup.h"
 
 namespace engine {
 class Label;
@@ -47,25 +48,19 @@ public:
     static void resetAccountState();
 
     static constexpr float kReturnDelay = 3.0f;
-    static constexpr int kPanelTag = 1;
-    static constexpr int kMenuTag = 2;
-    static constexpr int kScrollViewTag = 3;
-    static constexpr int kTitleTag = 1;
-    static constexpr int kTextTag = 2;
-    static constexpr int kOkTag = 1;
-    static constexpr int kRefuseTag = 2;
+    static constexpr int kPanelTag = noticePopup::kPanelTag;
+    static constexpr int kMenuTag = noticePopup::kMenuTag;
+    static constexpr int kScrollViewTag = noticePopup::kScrollViewTag;
+    static constexpr int kTitleTag = noticePopup::kTitleTag;
+    static constexpr int kTextTag = noticePopup::kTextTag;
+    static constexpr int kOkTag = noticePopup::kLeftTag;
+    static constexpr int kRefuseTag = noticePopup::kRightTag;
 
 protected:
     ClearAccountLayer();
 
 private:
-    void panelCreate();
-    void buttonsCreate();
-    void noticeCreate();
-
     ClearAccountLayerDelegate* delegate = nullptr;
-    engine::Size visibleSize;
-    float bgW = 0, bgH = 0, bgY = 0;
     engine::ScrollView* scrollView = nullptr;
     engine::Label* noticeLabel = nullptr;
     ListenerSlot<PubHttpRequestUtilDelegate> backend;

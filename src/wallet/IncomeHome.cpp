@@ -8,7 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "net/PubHttpRequestUtil.h"
-#include "wallet/BackendListener.h"
+#include "ui/common/ServiceListeners.h"
 #include "wallet/IncomeFriendLayer.h"
 #include "wallet/IncomeProfitLayer.h"
 #include "wallet/IncomeShareLayer.h"
@@ -34,7 +34,7 @@ constexpr float kTitleSize = 36, kCountSize = 28, kLineSpacing = 10;
 
 }  // namespace
 
-IncomeHome::IncomeHome() : backend(backendListenerSlot(this)) {}
+IncomeHome::IncomeHome() : backend(backendAnswerListener(this)) {}
 
 engine::Scene* IncomeHome::createScene() {
     engine::Scene* scene = engine::Scene::create();

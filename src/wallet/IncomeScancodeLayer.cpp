@@ -6,7 +6,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "net/PubHttpRequestUtil.h"
-#include "wallet/BackendListener.h"
+#include "ui/common/ServiceListeners.h"
 #include "wallet/WalletUi.h"
 
 namespace {
@@ -37,7 +37,7 @@ constexpr float kNoticeSize = 30, kHeadingSize = 40, kSloganSize = 32, kStepSize
 
 }  // namespace
 
-IncomeScancodeLayer::IncomeScancodeLayer() : backend(backendListenerSlot(this)), ticker(this, kNoticeTag) {}
+IncomeScancodeLayer::IncomeScancodeLayer() : backend(backendAnswerListener(this)), ticker(this, kNoticeTag) {}
 
 bool IncomeScancodeLayer::init() {
     if (!engine::LayerColor::initWithColor(kPage)) return false;

@@ -5,14 +5,14 @@
 #include "core/PubUserDefaultUtil.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/touch/Touch.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextField.h"
+#include "net/PubHttpRequestUtil.h"
 #include "ui/common/GameFont.h"
 #include "ui/common/PubMessageBoxUtil.h"
-#include "wallet/BackendListener.h"
+#include "ui/common/ServiceListeners.h"
 #include "wallet/WalletUi.h"
 
 namespace {
@@ -41,7 +41,7 @@ constexpr float kNotesLineSpacing = 10;
 
 }  // namespace
 
-InputInvitation::InputInvitation() : backend(backendListenerSlot(this)) {}
+InputInvitation::InputInvitation() : backend(backendAnswerListener(this)) {}
 
 engine::Scene* InputInvitation::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -53,7 +53,7 @@ bool InputInvitation::init() {
     if (!engine::LayerColor::initWithColor(WalletUi::kScreenColour)) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     buildScreen();
-    WalletUi::claimAllTouches(this, false, [this](engine::Touch* touch) { onTouch(touch); });
+    WalletUi::openKeyboardOnTouch(this, kFieldTag, kFieldBackgroundTag);
     return true;
 }
 
@@ -108,15 +108,6 @@ void InputInvitation::buildScreen() {
 
 engine::TextField* InputInvitation::getField() const {
     return dynamic_cast<engine::TextField*>(getChildByTag(kFieldTag));
-}
-
-void InputInvitation::onTouch(engine::Touch* touch) {
-    engine::TextField* field = getField();
-    if (!field) return;
-    const engine::Node* target = getChildByTag(kFieldBackgroundTag);
-    if (!target) target = field;
-    if (target->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
-        field->attachWithIME();
 }
 
 void InputInvitation::tell(const std::string& message) {

@@ -11,7 +11,6 @@
 namespace engine {
 class Scene;
 class TextField;
-class Touch;
 }  // namespace engine
 
 // The screen on which a new player enters the code of the friend who invited
@@ -44,7 +43,6 @@ protected:
 
 private:
     void buildScreen();
-    void onTouch(engine::Touch* touch);
     void tell(const std::string& message);
 
     engine::Size visibleSize;

@@ -4,7 +4,6 @@
 #include "engine/base/Director.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Scene.h"
-#include "engine/touch/Touch.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
@@ -64,7 +63,7 @@ size_t UserFeedBack::characterCount(const std::string& text) {
 bool UserFeedBack::init() {
     if (!engine::LayerColor::initWithColor(WalletUi::kScreenColour)) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();
-    WalletUi::claimAllTouches(this, false, [this](engine::Touch* touch) { onTouch(touch); });
+    WalletUi::openKeyboardOnTouch(this, kFieldTag, kPanelTag);
     buildScreen();
     return true;
 }
@@ -120,15 +119,6 @@ void UserFeedBack::buildScreen() {
 
 engine::TextField* UserFeedBack::getField() const {
     return dynamic_cast<engine::TextField*>(getChildByTag(kFieldTag));
-}
-
-void UserFeedBack::onTouch(engine::Touch* touch) {
-    engine::TextField* field = getField();
-    if (!field) return;
-    const engine::Node* target = getChildByTag(kPanelTag);
-    if (!target) target = field;
-    if (target->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
-        field->attachWithIME();
 }
 
 void UserFeedBack::tell(const std::string& message) {

@@ -11,7 +11,6 @@
 namespace engine {
 class Scene;
 class TextField;
-class Touch;
 }  // namespace engine
 
 // The feedback screen: a text of at least ten characters goes to the
@@ -49,7 +48,6 @@ protected:
 
 private:
     void buildScreen();
-    void onTouch(engine::Touch* touch);
     void tell(const std::string& message);
 
     engine::Size visibleSize;

@@ -4,11 +4,13 @@
 #include "engine/base/Director.h"
 #include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
+#include "engine/touch/Touch.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "engine/ui/TextField.h"
 #include "ui/common/GameFont.h"
 
 namespace WalletUi {
@@ -77,6 +79,17 @@ void claimAllTouches(engine::Node* node, bool swallow, std::function<void(engine
     listener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
                                                                                                   node);
+}
+
+void openKeyboardOnTouch(engine::Node* screen, int fieldTag, int targetTag) {
+    claimAllTouches(screen, false, [screen, fieldTag, targetTag](engine::Touch* touch) {
+        auto* field = dynamic_cast<engine::TextField*>(screen->getChildByTag(fieldTag));
+        if (!field) return;
+        const engine::Node* target = screen->getChildByTag(targetTag);
+        if (!target) target = field;
+        if (target->getBoundingBox().containsPoint(screen->convertToNodeSpace(touch->getLocation())))
+            field->attachWithIME();
+    });
 }
 
 void removeLater(engine::Node* node, float delay) {

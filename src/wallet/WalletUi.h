@@ -53,6 +53,11 @@ engine::ControlButton* touchDownButton(const std::string& normal, const std::str
 // shown; swallowing keeps the screen beneath from seeing it.
 void claimAllTouches(engine::Node* node, bool swallow, std::function<void(engine::Touch*)> onBegan = {});
 
+// A one-by-one listener, not swallowing, on a screen with a text field: a
+// touch that begins on the node tagged targetTag (on the field itself when
+// that node is missing) opens the keyboard of the field tagged fieldTag.
+void openKeyboardOnTouch(engine::Node* screen, int fieldTag, int targetTag);
+
 // The popups' close: the node leaves its parent `delay` seconds later (a
 // second call in that time changes nothing).
 void removeLater(engine::Node* node, float delay);

@@ -306,7 +306,7 @@ TEST_F(GameWelcomeTest, PermissionsFitTheirViewByHeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.h);
-        const QozAgreementLayer::Fit fit = QozAgreementLayer::fitLabel(c.h, 300, vh);
+        const noticePopup::Fit fit = noticePopup::fitLabel(c.h, 300, vh);
         EXPECT_FLOAT_EQ(fit.centreY, c.centreY);
         EXPECT_FLOAT_EQ(fit.contentHeight, c.contentHeight);
         EXPECT_FLOAT_EQ(fit.offsetY, c.offsetY);

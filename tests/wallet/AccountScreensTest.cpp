@@ -326,3 +326,17 @@ TEST_F(AccountScreensTest, FeedbackVerdictsAndALateOne) {
 }
 
 }  // namespace
+
+TEST_F(AccountScreensTest, ATouchOnTheFeedbackPanelOpensTheKeyboard) {
+    openFeedback();
+    engine::TextField* field = feedback->getField();
+    const engine::Node* panel = feedback->getChildByTag(UserFeedBack::kPanelTag);
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect box = panel->getBoundingBox();
+    // Near the panel's corner, outside the field's own area.
+    testsupport::tap(box.getMinX() + 2, box.getMaxY() - 2);
+    EXPECT_TRUE(field->isAttachedWithIME());
+    field->detachWithIME();
+    testsupport::tap(box.getMidX(), box.getMaxY() + 40);
+    EXPECT_FALSE(field->isAttachedWithIME());
+}

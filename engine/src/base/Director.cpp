@@ -38,11 +38,13 @@ Director::~Director() = default;
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
     markMainThread();
-    if (runningScene_ || !stack_.empty()) {
+    if (!stack_.empty()) {
         logWarn("runWithScene while a scene runs; replacing it");
         replaceScene(scene);
         return;
     }
+    // With the stack empty a running scene is one popped last, about to end;
+    // the new one takes its place at the switch (replaceScene would come back here).
     scene->retain();
     stack_.push_back(scene);
     nextScene_ = scene;

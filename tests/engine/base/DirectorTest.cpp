@@ -173,6 +173,31 @@ TEST_F(DirectorTest, ReplacingWhileClearingTheStackEndsTheCoveredScenesToo) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"F.init", "E.exit", "E.cleanup", "E.gone", "F.enter"}));
 }
 
+TEST_F(DirectorTest, ASceneAskedForAfterTheLastWasPoppedRunsInItsPlace) {
+    // The last scene is popped and, before the frame that would end it, a new
+    // one is asked for in each of the ways: the new one takes over at the switch.
+    using Ask = void (*)(Director*, Scene*);
+    const std::pair<const char*, Ask> asks[] = {
+        {"run", [](Director* dir, Scene* s) { dir->runWithScene(s); }},
+        {"push", [](Director* dir, Scene* s) { dir->pushScene(s); }},
+        {"replace", [](Director* dir, Scene* s) { dir->replaceScene(s); }},
+        {"clearing", [](Director* dir, Scene* s) { dir->replaceSceneClearingStack(s); }},
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.first);
+        testsupport::show(RecordingScene::create("A"));
+        g_events.clear();
+        d->popScene();
+        ask.second(d, RecordingScene::create("B"));
+        frame();
+        EXPECT_EQ(g_events, (std::vector<std::string>{"B.init", "A.exit", "A.cleanup", "A.gone", "B.enter"}));
+        EXPECT_EQ(d->getSceneStackSize(), 1u);
+        d->popScene();
+        frame();
+        EXPECT_EQ(d->getRunningScene(), nullptr);
+    }
+}
+
 TEST_F(DirectorTest, ResetEndsEveryScene) {
     testsupport::show(RecordingScene::create("A"));
     d->pushScene(RecordingScene::create("B"));
