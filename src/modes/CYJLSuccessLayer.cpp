@@ -109,7 +109,8 @@ void CYJLSuccessLayer::createElements() {
 
     const engine::Size head = popup::imageSize(kHeadMask);
     const engine::Vec2 headPos(0.7f * head.width, H - 0.8f * head.height);
-    const engine::Vec2 coinPos(headPos.x + 0.8f * head.width, headPos.y);
+    // The coin header stands 0.8 of its own width right of the head, clear of it.
+    const engine::Vec2 coinPos(headPos.x + 0.8f * popup::imageSize("main_coin_bg.png").width, headPos.y);
     if (cash) {
         popup::addButton(
             this, kHeadMask, "", headPos, [this](engine::Ref*, engine::ControlEvent) { toWallet(); }, 0,

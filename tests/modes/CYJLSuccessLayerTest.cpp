@@ -126,6 +126,22 @@ TEST_F(CYJLSuccessLayerTest, WithoutCashModeNothingIsPaidAndTheWalletPartsAreAbs
     testsupport::snapshot("chain_pass_screen_no_cash");
 }
 
+TEST_F(CYJLSuccessLayerTest, InCashModeTheCoinHeaderStandsBesideTheHeadAndHomeOnTheRight) {
+    cashMode(true);
+    open(3);
+    engine::Node* head = layer->getChildByTag(CYJLSuccessLayer::kHeadTag);
+    engine::Node* header = layer->getChildByTag(CYJLSuccessLayer::kCoinBgTag);
+    ASSERT_TRUE(head && header);
+    EXPECT_FLOAT_EQ(header->getPositionX(), head->getPositionX() + 0.8f * header->getContentSize().width);
+    EXPECT_FLOAT_EQ(header->getPositionY(), head->getPositionY());
+    EXPECT_FLOAT_EQ(layer->getChildByTag(CYJLSuccessLayer::kBalanceTag)->getPositionX(), header->getPositionX());
+    engine::Node* home =
+        testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kHomeItemTag});
+    ASSERT_NE(home, nullptr);
+    EXPECT_FLOAT_EQ(home->getPositionX(), engine::Director::getInstance()->getVisibleSize().width - 0.8f * home->getContentSize().width);
+    EXPECT_FLOAT_EQ(home->getPositionY(), header->getPositionY());
+}
+
 TEST_F(CYJLSuccessLayerTest, TheMilestoneLineCountsToTheNextRedPaper) {
     cashMode(true);
     struct Case {

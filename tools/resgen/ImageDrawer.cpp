@@ -195,6 +195,13 @@ void drawPanel(Ctx& k) {
     }
 }
 
+// A list panel that a table covers exactly: drawn to its edges with a thin border and small
+// corners, so the rows' texts stay inside it.
+void drawListPanel(Ctx& k) {
+    body(k, 1, 1, k.W - 1, k.H - 1, 0.03f * k.S, k.pal.light, k.pal.main, k.pal.border,
+         std::max(3.f, 0.01f * k.S), false);
+}
+
 // A panel whose lower part is a red band, for white texts at its foot (the QR popup's steps).
 void drawFootPanel(Ctx& k) {
     float m = margin(k), bw = std::max(4.f, 0.014f * k.S) * 1.6f, r = 0.06f * k.S;
@@ -884,6 +891,7 @@ const std::map<std::string, StyleFn>& styles() {
         {"background-h", drawBackground},
         {"background-fill", drawBackground},
         {"panel", drawPanel},
+        {"list-panel", drawListPanel},
         {"title-panel", drawTitlePanel},
         {"foot-panel", drawFootPanel},
         {"card", drawCard},
