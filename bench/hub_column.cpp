@@ -1,7 +1,11 @@
 // The hub with a big column: 20 top-level categories of 30 quizzes each,
 // against the shipped one (two of two). Creation builds the whole column
 // (21 queries, 620 pictures, 600 labels); a frame steps the scene and draws
-// it at the phone's 1080 x 2340 pixels in the software renderer.
+// it at the phone's 1080 x 2340 pixels in the software renderer; a step is
+// the frame without the drawing. Compare the frames interleaved, so that the
+// machine's load falls on both alike:
+//   bench_hub_column --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+//                    --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -99,6 +103,7 @@ void frame(benchmark::State& state, bool big) {
     }
 }
 
+// The frame's own work without drawing: the offscreen cells cost nothing here.
 void stepOnly(benchmark::State& state, bool big) {
     HubBench bench(big);
     Director* director = Director::getInstance();
@@ -108,8 +113,8 @@ void stepOnly(benchmark::State& state, bool big) {
 }
 void BM_HubStep_20x30(benchmark::State& state) { stepOnly(state, true); }
 void BM_HubStep_Shipped(benchmark::State& state) { stepOnly(state, false); }
-BENCHMARK(BM_HubStep_20x30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HubStep_Shipped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HubStep_20x30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HubStep_Shipped)->Unit(benchmark::kMicrosecond);
 
 void BM_HubCreation_20x30(benchmark::State& state) { creation(state, true); }
 void BM_HubCreation_Shipped(benchmark::State& state) { creation(state, false); }

@@ -37,15 +37,22 @@ bool parseNotes(const std::string& text, std::vector<Note>& out, std::string& er
             out.back().beats += 1;
             continue;
         }
-        char degree = token[0];
-        if (degree < '0' || degree > '7') {
+        // A leading "#" raises the degree a semitone, a leading "b" lowers it.
+        size_t at = 0;
+        int accidental = 0;
+        while (at < token.size() && (token[at] == '#' || token[at] == 'b')) {
+            accidental += token[at] == '#' ? 1 : -1;
+            ++at;
+        }
+        char degree = at < token.size() ? token[at] : ' ';
+        if (degree < '0' || degree > '7' || (degree == '0' && accidental != 0)) {
             error = "cannot read note \"" + token + "\"";
             return false;
         }
         Note note;
         note.rest = degree == '0';
-        note.semitone = note.rest ? 0 : kScale[degree - '1'];
-        for (size_t i = 1; i < token.size(); ++i) {
+        note.semitone = note.rest ? 0 : kScale[degree - '1'] + accidental;
+        for (size_t i = at + 1; i < token.size(); ++i) {
             char mark = token[i];
             if (mark == '\'') {
                 note.semitone += 12;

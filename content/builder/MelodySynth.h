@@ -12,8 +12,9 @@ namespace content {
 //   <notes...>            (any number of lines, up to the next song line)
 //
 // A note is a degree 1-7 (0 a rest), raised an octave by each "'" and lowered
-// by each ","; each "_" halves it, a "." makes it half as long again, and a
-// separate "-" holds the note before for one more beat. "|" marks bars.
+// by each ","; a "#" before it sharpens it a semitone and a "b" flattens it.
+// Each "_" halves it, a "." makes it half as long again, and a separate "-"
+// holds the note before for one more beat. "|" marks bars.
 class MelodySynth {
 public:
     static constexpr int kSampleRate = 22050;

@@ -10,9 +10,17 @@ Rules kept: four-character idioms across or down, crossing idioms share the
 character of the shared cell, no idiom touches another except at a crossing,
 the block fits 9 rows and 9 columns, every idiom has one or two hidden cells
 (a hidden crossing counts for both idioms), at most 24 hidden cells and 12
-idioms per level.
+idioms per level, no idiom in two neighbouring levels, idioms used least so
+far first, and only one way to fill the level from its pool with idioms of
+the dictionary.
+
+Difficulty is the share of blank cells and the share of idioms with two
+blanks. Both follow a rising curve over the levels, and no level falls more
+than DIP below the hardest level before it (the validator refuses a fall of
+more than 0.05).
 """
 import argparse
+import math
 import os
 import random
 import sys
@@ -22,6 +30,7 @@ ROWS = os.path.join(HERE, "..", "rows")
 MAX_ROWS = 9
 MAX_COLS = 9
 MAX_HIDDEN = 24
+DIP = 0.04
 
 
 def read_tsv(path):
@@ -30,19 +39,79 @@ def read_tsv(path):
         return [dict(zip(head, line.rstrip("\n").split("\t"))) for line in f if line.strip()]
 
 
-def plan(level):
-    """(idioms, hidden per idiom) for a level: small and gentle first."""
-    if level <= 2:
-        return 2 + level - 1, (1, 1)
-    if level <= 6:
-        return 4, (1, 1)
-    if level <= 12:
-        return 5, (1, 2)
-    if level <= 20:
-        return 6, (1, 2)
-    if level <= 28:
-        return 7, (1, 2)
-    return 8, (2, 2)
+def plan(level, levels):
+    """(idioms, blank share, two-blank share) aimed at for a level."""
+    x = (level - 1) / max(1, levels - 1)
+    steps = [(1, 2), (2, 3), (6, 4), (16, 5), (34, 6), (62, 7), (105, 8), (10**9, 9)]
+    count = next(n for last, n in steps if level <= last * levels / 200 or last == 10**9)
+    return count, 0.22 + 0.26 * x ** 0.8, 0.85 * x ** 0.9
+
+
+def least_step(share, parts):
+    """The smallest share k / parts that is at least `share`."""
+    return math.ceil(share * parts - 1e-9) / parts + 1e-9
+
+
+def shares(board, hidden):
+    """(blank share, two-blank share) as the validator measures them."""
+    two = 0
+    for (_, v, r, c, _, _) in board.items:
+        n = sum(1 for k in range(4) if Board.cell(r, c, v, k) in hidden)
+        two += 1 if n >= 2 else 0
+    return len(hidden) / len(board.cells), two / len(board.items)
+
+
+def solutions(board, hidden, known, limit=2):
+    """Ways of filling the hidden cells from the pool so that every idiom of
+    the level reads as a known idiom; stops counting at `limit`."""
+    pool = {}
+    for key in hidden:
+        ch = board.cells[key][0]
+        pool[ch] = pool.get(ch, 0) + 1
+    slots = []
+    for (_, v, r, c, _, _) in board.items:
+        keys = [Board.cell(r, c, v, k) for k in range(4)]
+        if not any(key in hidden for key in keys):
+            continue
+        words = [w for w in known
+                 if all((w[k] in pool) if keys[k] in hidden else w[k] == board.cells[keys[k]][0]
+                        for k in range(4))]
+        slots.append((keys, words))
+    slots.sort(key=lambda s: len(s[1]))
+    filled = {}
+    found = [0]
+
+    def search(i):
+        if found[0] >= limit:
+            return
+        if i == len(slots):
+            found[0] += 1
+            return
+        keys, words = slots[i]
+        for w in words:
+            placed, fits = [], True
+            for k in range(4):
+                key = keys[k]
+                if key not in hidden:
+                    continue
+                if key in filled:
+                    if filled[key] != w[k]:
+                        fits = False
+                        break
+                elif pool[w[k]] > 0:
+                    pool[w[k]] -= 1
+                    filled[key] = w[k]
+                    placed.append(key)
+                else:
+                    fits = False
+                    break
+            if fits:
+                search(i + 1)
+            for key in placed:
+                pool[filled.pop(key)] += 1
+
+    search(0)
+    return found[0]
 
 
 class Board:
@@ -91,13 +160,15 @@ class Board:
         self.items.append((name, vertical, row, col, parent, at))
 
 
-def grow(names, count, usage, rng):
+def grow(names, count, usage, rng, rank=0):
     by_char = {}
     for n in names:
         for j, ch in enumerate(n):
             by_char.setdefault(ch, []).append((n, j))
     order = sorted(names, key=lambda n: (usage[n], rng.random()))
-    start = order[0]
+    # The least used idiom starts, unless earlier tries found no level around
+    # it (an idiom whose characters cross few others).
+    start = order[min(rank, len(order) - 1)]
     board = Board()
     board.place(start, rng.random() < 0.3, 0, 0)
     used = {start}
@@ -128,8 +199,9 @@ def grow(names, count, usage, rng):
     return board if len(board.items) == count else None
 
 
-def hide(board, per_idiom, rng):
-    lo, hi = per_idiom
+def hide(board, two_share, rng):
+    """A random set of hidden cells: each idiom wants two blanks with
+    probability `two_share`, else one; a hidden crossing counts for both."""
     idiom_cells = [[Board.cell(r, c, v, k) for k in range(4)] for (_, v, r, c, _, _) in board.items]
     owners = {}
     for i, cells in enumerate(idiom_cells):
@@ -141,7 +213,7 @@ def hide(board, per_idiom, rng):
         return sum(1 for key in idiom_cells[i] if key in hidden)
 
     for i in rng.sample(range(len(idiom_cells)), len(idiom_cells)):
-        want = rng.randint(lo, hi)
+        want = 2 if rng.random() < two_share else 1
         choices = idiom_cells[i][:]
         rng.shuffle(choices)
         # A hidden crossing links two idioms, which is what makes the chain.
@@ -195,9 +267,10 @@ def rows_of_level(level, board, hidden, dictionary):
     return out
 
 
-def preview(level, board, hidden):
+def preview(level, board, hidden, blank, two):
     r0, r1, c0, c1 = board.bounds()
-    lines = ["level %d: %s" % (level, " ".join(n for n, *_ in board.items))]
+    lines = ["level %d: %s (%d%% blank, %d%% with two blanks)"
+             % (level, " ".join(n for n, *_ in board.items), round(blank * 100), round(two * 100))]
     for r in range(r0, r1 + 1):
         line = ""
         for c in range(c0, c1 + 1):
@@ -221,33 +294,59 @@ COLUMNS = ["id", "level_num", "frist_chengyu", "seq_num", "name", "name_split", 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--seed", type=int, default=501)
-    ap.add_argument("--levels", type=int, default=36)
+    ap.add_argument("--levels", type=int, default=200)
     ap.add_argument("--preview", default="")
     args = ap.parse_args()
     rng = random.Random(args.seed)
     dictionary = {r["name"]: r for r in read_tsv(os.path.join(ROWS, "chengyu_base.tsv"))}
     names = [n for n in dictionary if len(n) == 4]
+    known = set(names)
     usage = {n: 0 for n in names}
     rows, shown = [], []
+    blank_max = two_max = 0.0
+    previous = set()
     for level in range(1, args.levels + 1):
-        count, per_idiom = plan(level)
-        for _ in range(2000):
-            board = grow(names, count, usage, rng)
-            hidden = hide(board, per_idiom, rng) if board else None
-            if hidden:
+        count, blank_aim, two_aim = plan(level, args.levels)
+        blank_lo = max(blank_aim - 0.02, blank_max - DIP)
+        two_lo = max(two_aim - 0.05, two_max - DIP)
+        # Stay close above the curve, so that the hardest level so far does
+        # not run ahead of it; the margins cover the steps one cell or one
+        # idiom makes.
+        two_hi = max(max(two_lo, two_aim) + 0.05, least_step(two_lo, count))
+        pool = [n for n in names if n not in previous]
+        chosen = None
+        for attempt in range(3000):
+            board = grow(pool, count, usage, rng, attempt // 10)
+            if not board:
+                continue
+            for _ in range(60):
+                hidden = hide(board, min(1.0, max(two_lo, two_aim)), rng)
+                if not hidden:
+                    continue
+                blank, two = shares(board, hidden)
+                blank_hi = max(max(blank_lo, blank_aim) + 0.03, least_step(blank_lo, len(board.cells)))
+                if blank_lo <= blank <= blank_hi and two_lo <= two <= two_hi and \
+                        solutions(board, hidden, known) == 1:
+                    chosen = board, hidden, blank, two
+                    break
+            if chosen:
                 break
-        else:
-            sys.exit("level %d: no layout found" % level)
-        for name, *_ in board.items:
+        if not chosen:
+            sys.exit("level %d: no layout found (blank from %.2f, two %.2f-%.2f)" % (level, blank_lo, two_lo, two_hi))
+        board, hidden, blank, two = chosen
+        blank_max, two_max = max(blank_max, blank), max(two_max, two)
+        previous = {name for name, *_ in board.items}
+        for name in previous:
             usage[name] += 1
         rows.extend(rows_of_level(level, board, hidden, dictionary))
-        shown.append(preview(level, board, hidden))
+        shown.append(preview(level, board, hidden, blank, two))
     with open(os.path.join(ROWS, "chengyu_level_item.tsv"), "w", encoding="utf-8") as f:
         f.write("\t".join(COLUMNS) + "\n")
         for i, row in enumerate(rows, 1):
             row["id"] = i
             f.write("\t".join(str(row[c]) for c in COLUMNS) + "\n")
-    text = "\n".join(shown)
+    unused = sum(1 for n in names if usage[n] == 0)
+    text = "\n".join(shown) + "\n%d levels, %d of %d idioms never used\n" % (args.levels, unused, len(names))
     if args.preview:
         with open(args.preview, "w", encoding="utf-8") as f:
             f.write(text)

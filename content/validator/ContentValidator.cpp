@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -200,6 +201,33 @@ const char* const kSyllables =
     "zhai zhan zhang zhao zhe zhei zhen zheng zhi zhong zhou zhu zhua zhuai zhuan zhuang zhui zhun zhuo zi "
     "zong "
     "zou zu zuan zui zun zuo";
+
+// Names that mean the same thing, so a question answered by one of them is
+// also answered by the others.
+const std::vector<std::vector<std::string>> kSameThing = {
+    {"熊猫", "猫熊", "大熊猫"},
+    {"西红柿", "番茄"},
+    {"土豆", "马铃薯", "洋芋"},
+    {"玉米", "苞米", "玉蜀黍"},
+    {"菠萝", "凤梨"},
+    {"猕猴桃", "奇异果"},
+    {"自行车", "单车", "脚踏车"},
+    {"猫头鹰", "夜猫子"},
+    {"狮子", "雄狮"},
+    {"轮船", "汽船"},
+    {"飞机", "客机"},
+    {"向日葵", "葵花"},
+    {"西兰花", "西蓝花", "绿花菜"},
+    {"滑冰", "溜冰"},
+    {"射箭", "弓箭"},
+    {"乌龟", "海龟"},
+    {"公交车", "巴士", "公共汽车"},
+    {"汽车", "轿车", "小汽车"},
+    {"考拉", "树袋熊"},
+    {"火车", "列车"},
+    {"拳击", "拳套"},
+    {"赛马", "骑马"},
+};
 
 std::vector<std::string> utf8Chars(const std::string& text) {
     std::vector<std::string> out;
@@ -506,12 +534,190 @@ private:
             add("chengyu_level_item", "", "level_num contiguous", "no levels");
         }
         maxChainLevel_ = levels.empty() ? 0 : levels.rbegin()->first;
+        std::vector<std::pair<long long, LevelShape>> shapes;
         for (const auto& [level, items] : levels) {
-            checkChainLevel(level, items);
+            shapes.emplace_back(level, checkChainLevel(level, items));
+        }
+        checkNeighbourLevels(shapes);
+        checkDifficulty(shapes);
+        for (const auto& [level, shape] : shapes) {
+            checkOneSolution(level, shape);
         }
     }
 
-    void checkChainLevel(long long level, const std::vector<Row>& items) {
+    // The active idioms of a level as the play screen lays them out.
+    struct LevelShape {
+        using Key = std::pair<long long, long long>;
+        struct Place {
+            std::string ch;
+            bool hidden;
+        };
+        std::vector<std::string> names;
+        std::vector<std::vector<Key>> idiomCells;  // empty for an idiom that places no cells
+        std::map<Key, Place> cells;
+
+        int hiddenIn(size_t idiom) const {
+            int n = 0;
+            for (const auto& key : idiomCells[idiom]) {
+                n += cells.at(key).hidden ? 1 : 0;
+            }
+            return n;
+        }
+        int hiddenCells() const {
+            int n = 0;
+            for (const auto& entry : cells) {
+                n += entry.second.hidden ? 1 : 0;
+            }
+            return n;
+        }
+    };
+
+    // Neighbouring levels share no idiom, so a player never meets one twice in a row.
+    void checkNeighbourLevels(const std::vector<std::pair<long long, LevelShape>>& shapes) {
+        for (size_t i = 1; i < shapes.size(); ++i) {
+            const auto& before = shapes[i - 1].second.names;
+            for (const auto& name : shapes[i].second.names) {
+                if (std::find(before.begin(), before.end(), name) != before.end()) {
+                    add("chengyu_level_item", "level " + std::to_string(shapes[i].first),
+                        "no idiom in neighbouring levels",
+                        "\"" + name + "\" is also in level " + std::to_string(shapes[i - 1].first));
+                }
+            }
+        }
+    }
+
+    // Both shares grow with the level; a level may fall below the hardest one
+    // before it by the tolerance, no more.
+    void checkDifficulty(const std::vector<std::pair<long long, LevelShape>>& shapes) {
+        double blankMax = 0, twoMax = 0;
+        for (const auto& [level, shape] : shapes) {
+            if (shape.cells.empty()) {
+                continue;
+            }
+            int placed = 0, two = 0;
+            for (size_t i = 0; i < shape.idiomCells.size(); ++i) {
+                if (!shape.idiomCells[i].empty()) {
+                    ++placed;
+                    two += shape.hiddenIn(i) >= 2 ? 1 : 0;
+                }
+            }
+            double blank = static_cast<double>(shape.hiddenCells()) / static_cast<double>(shape.cells.size());
+            double twoShare = placed ? static_cast<double>(two) / placed : 0.0;
+            const double tolerance = ContentValidator::kDifficultyTolerance;
+            auto percent = [](double v) { return std::to_string(static_cast<int>(v * 100 + 0.5)) + "%"; };
+            if (blank < blankMax - tolerance) {
+                add("chengyu_level_item", "level " + std::to_string(level), "difficulty rises",
+                    percent(blank) + " of the cells blank, an earlier level has " + percent(blankMax));
+            }
+            if (twoShare < twoMax - tolerance) {
+                add("chengyu_level_item", "level " + std::to_string(level), "difficulty rises",
+                    percent(twoShare) + " of the idioms with two blanks, an earlier level has " +
+                        percent(twoMax));
+            }
+            blankMax = std::max(blankMax, blank);
+            twoMax = std::max(twoMax, twoShare);
+        }
+    }
+
+    // The pool holds exactly the hidden characters; every way of placing them so
+    // that each idiom reads as a known idiom is a solution the player may find,
+    // and the game accepts only the one the level was made with.
+    void checkOneSolution(long long level, const LevelShape& shape) {
+        using Key = LevelShape::Key;
+        std::map<std::string, int> pool;
+        for (const auto& [key, place] : shape.cells) {
+            if (place.hidden) {
+                ++pool[place.ch];
+            }
+        }
+        if (pool.empty()) {
+            return;
+        }
+        std::set<std::string> known;
+        for (const auto& entry : dictionary_) {
+            known.insert(entry.first);
+        }
+        known.insert(shape.names.begin(), shape.names.end());
+        struct Slot {
+            std::vector<Key> keys;
+            std::vector<std::vector<std::string>> words;  // candidates that keep the given characters
+        };
+        std::vector<Slot> slots;
+        for (size_t i = 0; i < shape.idiomCells.size(); ++i) {
+            const auto& keys = shape.idiomCells[i];
+            if (keys.empty() || shape.hiddenIn(i) == 0) {
+                continue;
+            }
+            Slot slot{keys, {}};
+            for (const auto& word : known) {
+                auto chars = utf8Chars(word);
+                bool fits = chars.size() == 4;
+                for (size_t k = 0; fits && k < 4; ++k) {
+                    const auto& place = shape.cells.at(keys[k]);
+                    fits = place.hidden ? pool.count(chars[k]) > 0 : place.ch == chars[k];
+                }
+                if (fits) {
+                    slot.words.push_back(chars);
+                }
+            }
+            slots.push_back(std::move(slot));
+        }
+        // Most constrained idioms first keeps the search small.
+        std::sort(slots.begin(), slots.end(),
+                  [](const Slot& a, const Slot& b) { return a.words.size() < b.words.size(); });
+        std::map<Key, std::string> filled;
+        std::vector<std::string> found;
+        std::vector<std::string> current(slots.size());
+        std::function<void(size_t)> search = [&](size_t s) {
+            if (found.size() >= 2) {
+                return;
+            }
+            if (s == slots.size()) {
+                std::string grid;
+                for (const auto& w : current) {
+                    grid += (grid.empty() ? "" : " ") + w;
+                }
+                found.push_back(grid);
+                return;
+            }
+            const auto& slot = slots[s];
+            for (const auto& chars : slot.words) {
+                std::vector<Key> placed;
+                bool fits = true;
+                for (size_t k = 0; k < 4 && fits; ++k) {
+                    const Key& key = slot.keys[k];
+                    if (!shape.cells.at(key).hidden) {
+                        continue;
+                    }
+                    auto it = filled.find(key);
+                    if (it != filled.end()) {
+                        fits = it->second == chars[k];
+                    } else if (pool[chars[k]] > 0) {
+                        --pool[chars[k]];
+                        filled[key] = chars[k];
+                        placed.push_back(key);
+                    } else {
+                        fits = false;
+                    }
+                }
+                if (fits) {
+                    current[s] = chars[0] + chars[1] + chars[2] + chars[3];
+                    search(s + 1);
+                }
+                for (const auto& key : placed) {
+                    ++pool[filled[key]];
+                    filled.erase(key);
+                }
+            }
+        };
+        search(0);
+        if (found.size() > 1) {
+            add("chengyu_level_item", "level " + std::to_string(level), "one solution",
+                "the pool also fills the level as " + found[0] + " / " + found[1]);
+        }
+    }
+
+    LevelShape checkChainLevel(long long level, const std::vector<Row>& items) {
         const std::string where = "level " + std::to_string(level);
         const std::string table = "chengyu_level_item";
         std::set<long long> seqs;
@@ -556,9 +762,10 @@ private:
                 active.push_back(&row);
             }
         }
+        LevelShape shape;
         if (active.empty()) {
             add(table, where, "active row per level", "no row with status 1");
-            return;
+            return shape;
         }
         if (static_cast<int>(active.size()) > ContentValidator::kMaxIdioms) {
             add(table, where, "idioms per level",
@@ -567,12 +774,8 @@ private:
         }
         // Lay the cells out the way the play screen does: the first idiom to
         // place a cell decides whether it is given or hidden.
-        struct CellInfo {
-            std::string ch;
-            bool hidden;
-        };
-        std::map<std::pair<long long, long long>, CellInfo> cells;
-        std::vector<std::vector<std::pair<long long, long long>>> idiomCells;
+        auto& cells = shape.cells;
+        auto& idiomCells = shape.idiomCells;
         long long minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
         bool first = true;
         for (const Row* row : active) {
@@ -604,16 +807,11 @@ private:
                 }
             }
             idiomCells.push_back(mine);
+            shape.names.push_back(text(*row, "name"));
         }
-        int hiddenCells = 0;
-        for (const auto& entry : cells) {
-            hiddenCells += entry.second.hidden ? 1 : 0;
-        }
+        int hiddenCells = shape.hiddenCells();
         for (size_t i = 0; i < active.size(); ++i) {
-            int n = 0;
-            for (const auto& key : idiomCells[i]) {
-                n += cells[key].hidden ? 1 : 0;
-            }
+            int n = shape.hiddenIn(i);
             if (n > 2) {
                 add(table, where + " id " + text(*active[i], "id"), "hidden positions per idiom",
                     "\"" + text(*active[i], "name") + "\" has " + std::to_string(n) +
@@ -636,6 +834,7 @@ private:
                 "uses " + std::to_string(maxCol - minCol + 1) + " columns, the screen shows " +
                     std::to_string(ContentValidator::maxGridColumns()));
         }
+        return shape;
     }
 
     void checkPictureLevels() {
@@ -675,6 +874,14 @@ private:
                 }
             }
             std::string answer = text(row, "resulttext");
+            for (const auto& ch : utf8Chars(answer)) {
+                pictureChars_.emplace(ch, number(row, "id"));
+            }
+            std::string other = otherSpelling(utf8Chars(answer), answer, {});
+            if (!other.empty()) {
+                add(table, where, "one answer",
+                    "its characters also spell \"" + other + "\", which the game would refuse");
+            }
             bool own = !text(row, "chenyu_pinyin").empty() && !text(row, "chenyu_descr").empty();
             if (!dictionary_.count(answer) && !own) {
                 add(table, where, "answer known",
@@ -689,8 +896,20 @@ private:
     void checkFillerChars() {
         auto rows = query("select word from chengyu_words");
         int bad = 0;
+        std::set<std::string> seen;
         for (const auto& row : rows) {
-            auto chars = utf8Chars(text(row, "word"));
+            std::string word = text(row, "word");
+            std::string where = "word \"" + word + "\"";
+            auto answer = pictureChars_.find(word);
+            if (answer != pictureChars_.end()) {
+                add("chengyu_words", where, "filler not an answer character",
+                    "it is a character of picture level " + std::to_string(answer->second) +
+                        ", so that level could show it twice");
+            }
+            if (!seen.insert(word).second) {
+                add("chengyu_words", where, "filler words unique", "the character is listed twice");
+            }
+            auto chars = utf8Chars(word);
             if (chars.size() != 1 || !isHanzi(chars[0])) {
                 if (++bad <= 5) {
                     add("chengyu_words", "word \"" + text(row, "word") + "\"", "single character");
@@ -807,9 +1026,74 @@ private:
         }
     }
 
-    int fillerWords(const std::string& category) {
-        auto rows = query("select count(*) as n from qoz_subject_words where category=?", {category});
-        return rows.empty() ? 0 : static_cast<int>(number(rows[0], "n"));
+    std::vector<std::string> fillerWords(const std::string& category) {
+        std::vector<std::string> words;
+        std::set<std::string> seen;
+        for (const auto& row : query("select word from qoz_subject_words where category=?", {category})) {
+            words.push_back(text(row, "word"));
+            if (!seen.insert(words.back()).second) {
+                add("qoz_subject_words", "category " + category, "filler words unique",
+                    "\"" + words.back() + "\" is listed twice");
+            }
+        }
+        return words;
+    }
+
+    // A name other than `answer` that the tiles also spell: a rearrangement of
+    // the answer's own characters that is a known word, or another name of the
+    // same thing that the filler tiles complete.
+    std::string otherSpelling(const std::vector<std::string>& pieces, const std::string& answer,
+                              const std::vector<std::string>& fillers) {
+        std::map<std::string, int> tiles;
+        for (const auto& p : pieces) {
+            ++tiles[p];
+        }
+        for (const auto& f : fillers) {
+            ++tiles[f];
+        }
+        auto spells = [&](const std::string& word) {
+            std::map<std::string, int> need;
+            for (const auto& ch : utf8Chars(word)) {
+                ++need[ch];
+            }
+            for (const auto& [ch, n] : need) {
+                auto it = tiles.find(ch);
+                if (it == tiles.end() || it->second < n) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        auto sorted = pieces;
+        std::sort(sorted.begin(), sorted.end());
+        auto perm = sorted;
+        do {
+            std::string word;
+            for (const auto& p : perm) {
+                word += p;
+            }
+            if (word != answer &&
+                (dictionary_.count(word) || quizAnswers_.count(word) || inSameThing(word))) {
+                return word;
+            }
+        } while (std::next_permutation(perm.begin(), perm.end()));
+        for (const auto& group : kSameThing) {
+            if (std::find(group.begin(), group.end(), answer) == group.end()) {
+                continue;
+            }
+            for (const auto& name : group) {
+                if (name != answer && utf8Chars(name).size() == pieces.size() && spells(name)) {
+                    return name;
+                }
+            }
+        }
+        return "";
+    }
+
+    static bool inSameThing(const std::string& word) {
+        return std::any_of(kSameThing.begin(), kSameThing.end(), [&](const std::vector<std::string>& group) {
+            return std::find(group.begin(), group.end(), word) != group.end();
+        });
     }
 
     void checkQuestions() {
@@ -823,8 +1107,13 @@ private:
                 add(table, "category " + leaf, "level_num contiguous", "the quiz category has no questions");
             }
         }
-        std::map<std::string, int> fillerCache;
-        auto fillers = [&](const std::string& c) {
+        for (const auto& [category, questions] : byCategory) {
+            for (const auto& q : questions) {
+                quizAnswers_.insert(text(q, "resulttext"));
+            }
+        }
+        std::map<std::string, std::vector<std::string>> fillerCache;
+        auto fillers = [&](const std::string& c) -> const std::vector<std::string>& {
             auto it = fillerCache.find(c);
             return it != fillerCache.end() ? it->second : (fillerCache[c] = fillerWords(c));
         };
@@ -897,14 +1186,42 @@ private:
             }
         }
         std::string tpl = text(q, "word_template");
+        std::vector<std::string> pool;
         if (tpl == "xingming") {
-            if (fillers("xing") < 4 || fillers("ming") < 11 - n) {
+            const auto& xing = fillers("xing");
+            const auto& ming = fillers("ming");
+            if (static_cast<int>(xing.size()) < 4 || static_cast<int>(ming.size()) < 11 - n) {
                 add(table, where, "filler words", "too few \"xing\" or \"ming\" filler words");
             }
-        } else if (fillers(tpl) < ContentValidator::kPoolSize - n) {
-            add(table, where, "filler words",
-                "template \"" + tpl + "\" has " + std::to_string(fillers(tpl)) + " filler words, needs " +
-                    std::to_string(ContentValidator::kPoolSize - n));
+            pool = xing;
+            pool.insert(pool.end(), ming.begin(), ming.end());
+        } else {
+            pool = fillers(tpl);
+            if (static_cast<int>(pool.size()) < ContentValidator::kPoolSize - n) {
+                add(table, where, "filler words",
+                    "template \"" + tpl + "\" has " + std::to_string(pool.size()) + " filler words, needs " +
+                        std::to_string(ContentValidator::kPoolSize - n));
+            }
+        }
+        // Any filler may be drawn, so none may repeat a character of the answer.
+        std::set<std::string> answerChars;
+        for (const auto& ch : utf8Chars(text(q, "resulttext"))) {
+            answerChars.insert(ch);
+        }
+        for (const auto& word : pool) {
+            for (const auto& ch : utf8Chars(word)) {
+                if (answerChars.count(ch)) {
+                    add(table, where, "filler not an answer character",
+                        "filler \"" + word + "\" of template \"" + tpl + "\" repeats " + ch + " of \"" +
+                            text(q, "resulttext") + "\"");
+                    break;
+                }
+            }
+        }
+        std::string other = otherSpelling(pieces, text(q, "resulttext"), pool);
+        if (!other.empty()) {
+            add(table, where, "one answer",
+                "the tiles also spell \"" + other + "\", which the game would refuse");
         }
     }
 
@@ -965,6 +1282,8 @@ private:
     std::set<std::string> usable_;
     std::map<std::string, std::string> dictionary_;
     std::set<std::string> quizLeaves_;
+    std::set<std::string> quizAnswers_;
+    std::map<std::string, long long> pictureChars_;  // character of a picture answer -> its level
     long long maxChainLevel_ = 0;
 };
 

@@ -34,6 +34,9 @@ public:
     static constexpr int kMinFillerChars = 300;
     static constexpr int kPoolSize = 15;
     static constexpr int kMaxAnswerPieces = 5;
+    // How far a level's share of blank cells, or of idioms with two blanks, may
+    // fall below the hardest level before it.
+    static constexpr double kDifficultyTolerance = 0.05;
 
     static std::vector<ValidationIssue> validate(const std::string& dbPath,
                                                  const ValidationOptions& options = {});

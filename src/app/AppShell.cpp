@@ -16,7 +16,7 @@ AppShell::SceneFactory& firstSceneFactory() {
     return factory;
 }
 
-// The hub's doors to the games and the settings. Each screen's part opens
+// The hub's doors to the games and the settings. Each screen opens
 // its slot here as it arrives, e.g.
 //   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
 // Still closed: the picture idiom, the brain quiz, the settings.

@@ -6,10 +6,10 @@ namespace engine {
 class Scene;
 }
 
-// The screens that the hub opens and that other parts of the game build:
-// one slot each, filled in AppShell's launch by the part that brings the
-// screen (the library is static, so nothing may count on registering
-// itself). A slot left empty opens nothing and says so in the log.
+// The screens that the hub opens and that are built elsewhere in the game:
+// one slot each, filled in AppShell's launch as each screen arrives (the
+// library is static, so nothing may count on registering itself). A slot
+// left empty opens nothing and says so in the log.
 class ScreenRegistry {
 public:
     enum class Screen { IdiomChain, PictureIdiom, Quiz, Settings };

@@ -84,7 +84,7 @@ insert into qoz_subject_categories values
  (11, '', '', 'wenda', '趣味问答', 1, '', 'header_wenda.png', 0, 1, 2),
  (3, 'tpl', 'wenda', 'tuxiang', '看图', 0, '', '', 0, 1, 1);
 insert into qoz_subjects values
- (1, 'tpl', 'wenda', 'tuxiang', '看图', '熊猫', '熊|猫', '', 'qoz/a/', 'p1.png', 1),
+ (1, 'tpl', 'wenda', 'tuxiang', '看图', '老虎', '老|虎', '', 'qoz/a/', 'p1.png', 1),
  (2, 'tpl', 'wenda', 'tuxiang', '看图', '送别', '送|别', '', 'qoz/b/', 's1.mp3', 2);
 insert into qoz_subject_words (word, category)
  with recursive n(i) as (select 0 union all select i + 1 from n where i < 12) select char(20000 + i), 'tpl' from n;
@@ -131,22 +131,30 @@ TEST(ContentValidatorShipped, BuiltDatabaseKeepsEveryRule) {
     auto issues = ContentValidator::validate(db, options);
     EXPECT_TRUE(issues.empty()) << describe(issues);
 
-    EXPECT_GE(scalar(db, "select max(level_num) from chengyu_level_item"), 30);
-    EXPECT_GE(scalar(db, "select count(*) from chengyucai_level"), 12);
+    EXPECT_GE(scalar(db, "select max(level_num) from chengyu_level_item"), 200);
+    EXPECT_GE(scalar(db, "select count(*) from chengyucai_level"), 60);
+    EXPECT_GE(scalar(db, "select count(*) from chengyu_base"), 800);
     EXPECT_GE(scalar(db, "select count(*) from chengyu_words"), 300);
     EXPECT_EQ(
         scalar(db,
                "select count(*) from chengyu_level_item where name not in (select name from chengyu_base)"),
         0);
-    // One quiz of pictures and one of songs, at least eight questions each.
+    // At least six quiz categories under at least two headers, each with at
+    // least fifteen questions, among them picture quizzes and a song quiz.
+    const char* const quizzes =
+        "from qoz_subject_categories c where c.status = 1 and c.ishavechild = 0 and c.category not in "
+        "('chengyujl', 'caichengyu') and (select count(*) from qoz_subjects q where q.category = c.category) "
+        ">= 15";
+    EXPECT_GE(scalar(db, std::string("select count(*) ") + quizzes), 6);
+    EXPECT_GE(scalar(db, std::string("select count(distinct c.parent_category) ") + quizzes), 2);
     EXPECT_GE(scalar(db,
                      "select count(*) from qoz_subjects where imagename like '%.png' group by category "
                      "order by count(*) desc limit 1"),
-              8);
+              15);
     EXPECT_GE(scalar(db,
                      "select count(*) from qoz_subjects where imagename like '%.mp3' group by category "
                      "order by count(*) desc limit 1"),
-              8);
+              15);
 }
 
 TEST_F(ContentValidatorTest, FixtureKeepsEveryRule) {
@@ -200,6 +208,25 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
          "chengyu_level_item", "level 2", "columns fit screen"},
         {crowd.c_str(), "chengyu_level_item", "level 2", "hidden cells per level"},
         {crowd.c_str(), "chengyu_level_item", "level 2", "idioms per level"},
+        {"update chengyu_level_item set name = '一心一意', name_split = '一|心|一|意' where id = 3",
+         "chengyu_level_item", "level 2", "no idiom in neighbouring levels"},
+        // Level 1 leaves three of seven cells blank, level 2 one of four.
+        {"update chengyu_level_item set invisible_index = 1 where id = 1", "chengyu_level_item", "level 2",
+         "difficulty rises"},
+        {"update chengyu_level_item set invisible_index = 3 where id = 3;"
+         "insert into chengyu_level_item (level_num, seq_num, name, name_split, isvertical, fromrow, fromcol,"
+         " sourcword_index, invisible_index, chenyu_descr, status) values"
+         " (3, 1, '心想事成', '心|想|事|成', 0, 1, 1, 2, 0, 'x', 1),"
+         " (3, 2, '守株待兔', '守|株|待|兔', 0, 3, 1, 2, 0, 'x', 1)",
+         "chengyu_level_item", "level 3", "difficulty rises"},
+        // 一心一意 and 一心一德 each wait for 意 or 德: the pool fills them either way.
+        {"insert into chengyu_base (id, name, pinyin, explanation) values"
+         " (5, '一心一德', 'yī xīn yī dé', '大家一条心，为同一目的而努力。');"
+         "insert into chengyu_level_item (level_num, seq_num, name, name_split, isvertical, fromrow, fromcol,"
+         " sourcword_index, invisible_index, chenyu_descr, status) values"
+         " (3, 1, '一心一意', '一|心|一|意', 0, 1, 1, 4, 0, 'x', 1),"
+         " (3, 2, '一心一德', '一|心|一|德', 0, 3, 1, 4, 0, 'x', 1)",
+         "chengyu_level_item", "level 3", "one solution"},
         {"update chengyu_level_item set chenyu_descr = '' where id = 3;"
          "update chengyu_base set explanation = '' where name = '画蛇添足'",
          "chengyu_level_item", "level 2 id 3", "explanation"},
@@ -260,6 +287,26 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
          "category tuxiang level 2", "media path"},
         {"delete from qoz_subject_words where rowid > 5", "qoz_subjects", "category tuxiang level 1",
          "filler words"},
+        // A filler that repeats an answer character shows it twice among the tiles.
+        {"insert into qoz_subject_words values ('虎', 'tpl')", "qoz_subjects", "category tuxiang level 1",
+         "filler not an answer character"},
+        {"insert into qoz_subject_words values (char(20000), 'tpl')", "qoz_subject_words", "category tpl",
+         "filler words unique"},
+        {"insert into chengyu_words values ('株')", "chengyu_words", "word \"株\"",
+         "filler not an answer character"},
+        {"insert into chengyu_words values ('一')", "chengyu_words", "word \"一\"", "filler words unique"},
+        // 熊猫 also goes by 猫熊, which its own two tiles spell.
+        {"update qoz_subjects set resulttext = '熊猫', resulttext_split = '熊|猫' where level_num = 1",
+         "qoz_subjects", "category tuxiang level 1", "one answer"},
+        // 凤梨 is also 菠萝, which two filler tiles spell.
+        {"update qoz_subjects set resulttext = '凤梨', resulttext_split = '凤|梨' where level_num = 1;"
+         "insert into qoz_subject_words values ('菠', 'tpl'), ('萝', 'tpl')",
+         "qoz_subjects", "category tuxiang level 1", "one answer"},
+        {"update chengyucai_level set resulttext = '天长地久', resulttext_split = '天|长|地|久';"
+         "insert into chengyu_base (id, name, pinyin, explanation) values"
+         " (5, '天长地久', 'tiān cháng dì jiǔ', '跟天和地存在的时间一样长。'),"
+         " (6, '地久天长', 'dì jiǔ tiān cháng', '跟天和地存在的时间一样长。')",
+         "chengyucai_level", "id 1", "one answer"},
         {"create unique index honor_once on honor_config (id)", "honor_config", "", "no constraints"},
         {"drop table friend_config; create table friend_config (id INTEGER NOT NULL, active_goldcoin "
          "INTEGER, "

@@ -456,7 +456,7 @@ TEST_F(QozMainTest, ShippedHubWithTheCheckInAndItsDoubling) {
     testsupport::execOnDb(PubDBUtil::workingPath(),
                           "update app_config set config_params = 'open_cash=0' where name = 'params_config'");
     QozMain* h = showHub();
-    ASSERT_EQ(h->getTopCategories().size(), 2u);
+    ASSERT_EQ(h->getTopCategories().size(), 3u);
     testsupport::snapshot("hub_top");
     testsupport::execOnDb(PubDBUtil::workingPath(),
                           "update app_config set config_params = 'open_cash=1' where name = 'params_config'");

@@ -86,6 +86,11 @@ TEST(DesktopHost, RefusesBadOptionsAndScriptLinesBeforeItStarts) {
         std::ofstream out(script);
         out << "wait 0.1\nkey enter\n";
     }
+    const std::string badSettle = dir.path() + "settle.txt";
+    {
+        std::ofstream out(badSettle);
+        out << "settle -1\n";
+    }
     const std::string shot = dir.path() + "never.png";
     const std::string common = " --headless --writable '" + dir.path() + "' --screenshot '" + shot + "'";
     struct Case {
@@ -96,6 +101,7 @@ TEST(DesktopHost, RefusesBadOptionsAndScriptLinesBeforeItStarts) {
         {"--seconds abc", 2}, {"--seconds 2x", 2},   {"--seconds -1", 2},
         {"--seconds", 2},     {"--scale 0", 2},      {"--bogus", 2},
         {"--script '" + script + "'", 1},
+        {"--script '" + badSettle + "'", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
