@@ -27,6 +27,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
@@ -74,6 +75,7 @@ DesktopHost::~DesktopHost() {
     ads_.reset();
     device_.reset();
     engine::TextInput::setKeyboardHandler(nullptr);
+    if (options_.headless) engine::UrlOpener::resetHandler();
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
     app_.reset();
@@ -115,9 +117,13 @@ bool DesktopHost::start() {
     // The host methods of the phone that the desktop plays.
     device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();
+    ads_ = std::make_unique<AdStandIn>();
     share_ = std::make_unique<ShareStandIn>();
     if (options_.seeded) engine::Random::seed(options_.seed);
-    ads_ = std::make_unique<AdStandIn>();
+    // No browser in a headless session: the page a script opens shows in the log.
+    if (options_.headless)
+        engine::UrlOpener::setHandler(
+            [](const std::string& url) { engine::log("opened page: %s", url.c_str()); });
 
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
@@ -425,8 +431,7 @@ int DesktopHost::runHeadless() {
                 return 1;
             }
             const engine::Size size = target->getContentSize();
-            const engine::Vec2 at =
-                target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+            const engine::Vec2 at = target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
             const bool onAd = ads_->touchDown(at);
             if (!onAd) touches->touchesBegan(0, at);
             step();

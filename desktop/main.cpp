@@ -19,7 +19,7 @@ void usage() {
         "  --writable DIR      writable folder (default $ZQFZ_WRITABLE_DIR, else ~/.local/share/zqfz/)\n"
         "  --headless          no window: offscreen driver, fixed 1/60 s frames\n"
         "  --seconds N         headless: seconds of game time to run after the script (default 3)\n"
-        "  --script FILE       headless: input script (wait, tap, drag, type, key, shot)\n"
+        "  --script FILE       headless: input script (wait, tap, drag, type, key, shot, taptext, tapimage, settle, ad)\n"
         "  --screenshot FILE   headless: PNG of the last frame\n"
         "  --seed N            seed the game's one random source (a repeatable pool shuffle)\n"
         "  --frame-log FILE    headless: draw every frame and log its time and screen, then peak memory\n"

@@ -7,7 +7,10 @@
 #include "engine/render/GLView.h"
 #include "engine/scene/Scene.h"
 #include "hub/GameWelcome.h"
+#include "hub/QozCaiPlay.h"
+#include "modes/ChengyuCaiPlay.h"
 #include "modes/ChengyuJLPlay.h"
+#include "wallet/AppSetting.h"
 
 namespace {
 
@@ -19,9 +22,12 @@ AppShell::SceneFactory& firstSceneFactory() {
 // The hub's doors to the games and the settings. Each screen opens
 // its slot here as it arrives, e.g.
 //   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
-// Still closed: the picture idiom, the brain quiz, the settings.
+// Every slot is open.
 void openScreens() {
     ScreenRegistry::setFactory(ScreenRegistry::Screen::IdiomChain, &ChengyuJLPlay::createScene);
+    ScreenRegistry::setFactory(ScreenRegistry::Screen::PictureIdiom, &ChengyuCaiPlay::createScene);
+    ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
+    ScreenRegistry::setFactory(ScreenRegistry::Screen::Settings, &AppSetting::createScene);
 }
 
 engine::Scene* createFirstScene() {

@@ -5,9 +5,9 @@
 #include "data/PubDBUtil.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Sprite.h"
 #include "hub/QozAgreementLayer.h"
 #include "hub/QozMain.h"
+#include "hub/WelcomePicture.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/RewardVideoUtil.h"
 
@@ -33,16 +33,8 @@ bool GameWelcome::init() {
 }
 
 void GameWelcome::addStartPicture() {
-    const float W = visibleSize.width, H = visibleSize.height;
-    if (auto* background = engine::Sprite::create("qoz_welcome_bg.png")) {
-        background->setPosition(W * 0.5f, H * 0.5f);
-        background->setScale(H / background->getContentSize().height);
-        addChild(background, 0, kBackgroundTag);
-    }
-    if (auto* logo = engine::Sprite::create("qoz_welcome_logo.png")) {
-        logo->setPosition(W * 0.5f, H - logo->getContentSize().height);
-        addChild(logo, 0, kLogoTag);
-    }
+    addWelcomeBackground(this, visibleSize, kBackgroundTag);
+    addWelcomeLogo(this, visibleSize, 1.0f, kLogoTag);
 }
 
 void GameWelcome::consentStep() {

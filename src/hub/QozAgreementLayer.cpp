@@ -3,8 +3,6 @@
 #include "app/AppConstants.h"
 #include "core/AppSoundUtil.h"
 #include "engine/base/Director.h"
-#include "engine/touch/EventDispatcher.h"
-#include "engine/touch/EventListenerTouchOneByOne.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/Sprite.h"
 #include "hub/QozAgreementLayerDelegate.h"
 #include "ui/common/GameFont.h"
+#include "ui/common/PopupParts.h"
 #include "ui/common/PubToastUtil.h"
 
 namespace {
@@ -64,7 +63,7 @@ bool QozAgreementLayer::init() {
     panelCreate();
     buttonsCreate();
     permissionsCreate();
-    swallowTouches();
+    popup::swallowTouches(this);
     return true;
 }
 
@@ -150,13 +149,6 @@ void QozAgreementLayer::permissionsCreate() {
     permissionsLabel->setPosition(vw / 2, fit.centreY);
     scrollView->setContentSize(engine::Size(vw, fit.contentHeight));
     scrollView->setContentOffset(engine::Vec2(0, fit.offsetY), false);
-}
-
-void QozAgreementLayer::swallowTouches() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 void QozAgreementLayer::okTouch(engine::Ref*) {

@@ -60,7 +60,6 @@ private:
     void panelCreate();
     void buttonsCreate();
     void permissionsCreate();
-    void swallowTouches();
 
     QozAgreementLayerDelegate* delegate = nullptr;
     engine::Size visibleSize;

@@ -27,6 +27,23 @@ public:
     virtual AppConfigList getAppConfigList() const { return appConfigList; }
     virtual void setAppConfigList(AppConfigList list) { appConfigList = std::move(list); }
 
+    // The category's question count and the quiz's rule rows, from the content database.
+    void initGameData();
+    // Loads a level; one beyond the last shows the last question under its own number.
+    void initCurrLevelData(int level);
+    // Stores the category's progress at a new high (and tells the backend), then loads the next level.
+    void initNextLevelData();
+    // The question after the current one; id 0 when there is none. Changes nothing.
+    SubjectInfo getNextLevelInfo() const;
+
+    // The quiz's level rules.
+    AppConfigInfo getAppConfigInfo(const std::string& name) const;
+    bool isShowWithConfig(const std::string& name, int level) const;
+    int getCoinWithConfig(const std::string& name, int level) const;
+
+    // The answer pieces of a question, one per answer box; none for an empty record.
+    static std::vector<std::string> answerPieces(const SubjectInfo& info);
+
 private:
     QozCaiPlayManager() = default;
     QozCaiPlayManager(const QozCaiPlayManager&) = delete;

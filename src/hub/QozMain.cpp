@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "hub/QozCaiPlayManager.h"
+#include "hub/WelcomePicture.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/CheckInDoubleLayer.h"
 #include "ui/common/GameFont.h"
@@ -84,16 +85,9 @@ void QozMain::dataInit() {
 
 void QozMain::spriteCreate() {
     const float W = visibleSize.width, H = visibleSize.height;
-    if (auto* background = engine::Sprite::create("qoz_welcome_bg.png")) {
-        background->setPosition(W * 0.5f, H * 0.5f);
-        background->setScale(H / background->getContentSize().height);
-        addChild(background, 0, kBackgroundTag);
-    }
-    if (auto* logo = engine::Sprite::create("qoz_welcome_logo.png")) {
+    addWelcomeBackground(this, visibleSize, kBackgroundTag);
+    if (engine::Sprite* logo = addWelcomeLogo(this, visibleSize, 0.5f, kLogoTag))
         logoHeight = logo->getContentSize().height;
-        logo->setPosition(W * 0.5f, H - 0.5f * logoHeight);
-        addChild(logo, 0, kLogoTag);
-    }
     if (auto* setting = createButton("qoz_main_set.png", "qoz_main_set_on.png")) {
         setting->setPosition(W * kSettingX, H - 0.5f * logoHeight);
         setting->addHandler(engine::ControlEvent::TOUCH_DOWN,

@@ -8,7 +8,6 @@
 #include "core/AppSoundUtil.h"
 #include "core/PubUserDefaultUtil.h"
 #include "engine/base/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
@@ -17,6 +16,7 @@
 #include "modes/CYJLCoinLayer.h"
 #include "modes/CYJLExplainLayer.h"
 #include "modes/ChengyuJLPlayManager.h"
+#include "modes/common/HeadImage.h"
 #include "modes/common/ModeNavigation.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/BannerAdapter.h"
@@ -32,7 +32,6 @@ constexpr float kPopupDelay = 0.2f;
 const engine::Color4B kBrown(154, 94, 0, 255);
 const engine::Color4B kIdiomColour(91, 55, 21, 255);
 constexpr const char* kHeadMask = "main_head_samll_bg.png";
-constexpr const char* kDefaultHead = "main_head_samll.png";
 
 ChengyuJLPlayManager* model() {
     return ChengyuJLPlayManager::getInstance();
@@ -296,27 +295,11 @@ void CYJLSuccessLayer::updateValue() {
 }
 
 void CYJLSuccessLayer::createUserHeadImage() {
-    engine::Node* button = getChildByTag(kHeadTag);
-    if (!button) return;
-    button->removeChildByTag(kHeadImageTag);
-    engine::Sprite* head = nullptr;
-    if (PubUserDefaultUtil::getUserWxIsLogin() && !PubUserDefaultUtil::getUserWxNickName().empty()) {
-        const std::string path = engine::FileUtils::getInstance()->getWritablePath() + USER_HEAD_IMAGE_FILE;
-        if (engine::FileUtils::getInstance()->isFileExist(path))
-            head = AppCommentUtil::setCircleImg(path.c_str(), kHeadMask);
-    }
-    // A head file that cannot be read shows the default head as a missing one does.
-    if (!head) head = engine::Sprite::create(kDefaultHead);
-    if (!head) return;
-    const engine::Size s = button->getContentSize();
-    head->setPosition(s.width / 2, s.height / 2);
-    button->addChild(head, 1, kHeadImageTag);
+    HeadImage::show(getChildByTag(kHeadTag), kHeadImageTag);
 }
 
 void CYJLSuccessLayer::toWallet() {
-    if (!AppConfigParamUtil::getInstance()->isOpenCash()) return;
-    AppSoundUtil::playSound(kClick);
-    ModeNavigation::pushWalletHub();
+    ModeNavigation::openWalletHubFromPassScreen();
 }
 
 void CYJLSuccessLayer::toHome() {

@@ -24,6 +24,21 @@ public:
     virtual AppConfigList getAppConfigList() const { return appConfigList; }
     virtual void setAppConfigList(AppConfigList list) { appConfigList = std::move(list); }
 
+    // The highest level and the mode's rule rows, from the content database.
+    void initGameData();
+    // Loads a level; one beyond the last shows the last level's picture under its own number.
+    void initCurrLevelData(int level);
+    // Stores the progress at a new high (and tells the backend), then loads the next level.
+    void initNextLevelData();
+
+    // The picture idiom's level rules.
+    AppConfigInfo getAppConfigInfo(const std::string& name) const;
+    bool isShowWithConfig(const std::string& name, int level) const;
+    int getCoinWithConfig(const std::string& name, int level) const;
+
+    // The answer characters of a level, one per answer box.
+    static std::vector<std::string> answerCharacters(const ChengyucaiLevelInfo& info);
+
 private:
     ChengyuCaiPlayManager() = default;
     ChengyuCaiPlayManager(const ChengyuCaiPlayManager&) = delete;

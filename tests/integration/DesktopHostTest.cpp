@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -109,6 +110,28 @@ TEST(DesktopHost, RefusesBadOptionsAndScriptLinesBeforeItStarts) {
         EXPECT_EQ(exitStatus(common + " " + c.args), c.status);
         EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(shot));
     }
+}
+
+TEST(DesktopHost, HeadlessAPageOpenedFromTheSettingsIsLogged) {
+    testsupport::TempDir dir;
+    const std::string script = dir.path() + "settings.txt";
+    {
+        // Consent, the hub, its settings button, then the row "用户协议" (the third of seven
+        // 110-point rows below 0.89 H).
+        std::ofstream out(script);
+        out << "tapimage qoz_agreement_ok_btn.png\nwait 3.5\ntapimage qoz_main_set.png\nwait 0.5\n"
+               "tap 384 1206\nwait 0.2\n";
+    }
+    const std::string log = dir.path() + "out.txt";
+    const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH +
+                                "' --headless --seconds 0.2 --writable '" + dir.path() + "w/' --script '" +
+                                script + "' >'" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(output.find("opened page: http://127.0.0.1:8093/zqfz_agreement.html"), std::string::npos)
+        << output;
 }
 
 TEST(DesktopHost, DemoStaysReachable) {

@@ -808,6 +808,17 @@ TEST_F(DevServerTest, KeepsCheckInsProgressFeedbackAndCancellation) {
         "%E8%BF%99%E4%B8%AA%E6%B8%B8%E6%88%8F%E5%BE%88%E5%A5%BD%E7%8E%A9%E5%B0%B1%E6%98%AF%E5%85%B3%E5%8D%A1%"
         "E5%A4%AA%E9%9A%BE";
     EXPECT_EQ(str(post("saveFeedBack", feedback, feedbackNames), "code"), "success");
+    // Only the accepted one is listed, as sent; an id that is not a number is refused.
+    auto listed = parse(client("api").Get(("/dev/feedback?userid=" + p.userid).c_str())->body);
+    ASSERT_TRUE(listed["list"].IsArray());
+    ASSERT_EQ(listed["list"].Size(), 1u);
+    EXPECT_EQ(std::string(listed["list"][0]["context"].GetString()), "这个游戏很好玩就是关卡太难");
+    EXPECT_EQ(parse(client("api").Get("/dev/feedback?userid=7")->body)["list"].Size(), 0u);
+    for (const char* bad : {"/dev/feedback", "/dev/feedback?userid=1%20or%201", "/dev/feedback?userid=-1"}) {
+        auto res = client("api").Get(bad);
+        ASSERT_TRUE(res) << bad;
+        EXPECT_EQ(res->status, 400) << bad;
+    }
 
     // A cancelled account is gone: the device's next visit starts a new one.
     ASSERT_EQ(str(coinEvent(p, 500), "code"), "success");

@@ -7,6 +7,7 @@
 #include "ui/common/PopupParts.h"
 #include "ui/common/PubCommentLayer.h"
 #include "ui/common/PubGuideLayer.h"
+#include "wallet/ExchangeHome.h"
 
 using chaintest::idiomSql;
 using chaintest::ruleSql;
@@ -255,16 +256,23 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
     EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
-TEST_F(CYJLSuccessLayerTest, TheWalletButtonsDoNothingOnceCashModeIsOff) {
+TEST_F(CYJLSuccessLayerTest, TheWalletButtonsOpenTheWalletHubWhileCashModeIsOn) {
     cashMode(true);
     open(3);
-    layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
-    cashMode(false);
+    testsupport::advance(0.5);
     engine::AudioEngine::getInstance()->clearRecord();
-    testsupport::tap(layer->getChildByTag(CYJLSuccessLayer::kHeadTag));
+    // Cash mode turned off since the screen was made: the tap does nothing, not even the click.
+    cashMode(false);
+    layer->toWallet();
+    testsupport::frame();
+    EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 1u);
     EXPECT_TRUE(playedEffects().empty());
     cashMode(true);
-    testsupport::tap(layer->getChildByTag(CYJLSuccessLayer::kHeadTag));
+    layer->toWallet();
+    testsupport::frame();
+    engine::Scene* top = engine::Director::getInstance()->getRunningScene();
+    ASSERT_FALSE(top->getChildren().empty());
+    EXPECT_NE(dynamic_cast<ExchangeHome*>(top->getChildren().at(0)), nullptr);
     EXPECT_EQ(playedEffects(), std::vector<std::string>{"sound/onclick.mp3"});
 }
 

@@ -54,6 +54,19 @@ inline std::string sqlText(const std::string& s) {
     return out + "'";
 }
 
+// The characters of a text, as a player reads them: cut from the text itself,
+// not from a stored split, so a split that disagrees with its text shows.
+inline std::vector<std::string> charactersOf(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.push_back(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 inline std::string idiomSql(const Idiom& i) {
     std::string name;
     for (char c : i.split)

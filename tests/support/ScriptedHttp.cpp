@@ -117,6 +117,13 @@ void ScriptedHttp::fail(size_t index, const std::string& error) {
 }
 
 void ScriptedHttp::respondTo(const std::string& tag, long status, const std::string& body) {
+    Reply r;
+    r.status = status;
+    r.body = body;
+    replyTo(tag, std::move(r));
+}
+
+void ScriptedHttp::replyTo(const std::string& tag, Reply reply) {
     std::unique_lock<std::mutex> lock(mutex_);
     std::shared_ptr<Slot> found;
     bool ok = changed_.wait_for(lock, timeout, [&] {
@@ -132,10 +139,7 @@ void ScriptedHttp::respondTo(const std::string& tag, long status, const std::str
         ADD_FAILURE() << "no unanswered HTTP request tagged " << tag;
         return;
     }
-    Reply r;
-    r.status = status;
-    r.body = body;
-    found->reply = std::move(r);
+    found->reply = std::move(reply);
     changed_.notify_all();
 }
 

@@ -34,7 +34,8 @@ public:
         std::string body;
         std::string error;
     };
-    using Responder = std::function<Reply(const Request&)>;
+    // No reply leaves that request held for the test to answer.
+    using Responder = std::function<std::optional<Reply>(const Request&)>;
 
     // A new transport, put into the engine's HTTP client.
     static std::shared_ptr<ScriptedHttp> install();
@@ -54,8 +55,11 @@ public:
     void fail(size_t index, const std::string& error = "Couldn't connect to server");
     // Answers the first unanswered request with this tag, waiting for it to arrive.
     void respondTo(const std::string& tag, long status, const std::string& body);
+    // The same with any reply, a failed transfer too.
+    void replyTo(const std::string& tag, Reply reply);
 
-    // From now on every request is answered as it arrives, those waiting too.
+    // From now on every request is answered as it arrives, those waiting too,
+    // except those the responder gives no reply.
     void setResponder(Responder responder);
 
     std::chrono::milliseconds timeout{10000};

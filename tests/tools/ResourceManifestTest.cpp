@@ -247,7 +247,10 @@ TEST(ResourceManifest, SizesFitTheLayouts) {
         {"progress fill over track width", double(fill.width) / track.width, 0.48, 0.52},
         {"progress track over fill height", double(track.height) / fill.height, 1.1, 1.3},
         {"cash-out box over screen width", get("cash_out_box.png").widthPt() / kDesignWidth, 0.2, 0.29},
-        {"day card over check-in panel width", double(day.width) / panel.width, 0.14, 0.16},
+        {"day card over check-in panel width: rows of 3 and 4 centred in it", double(day.width) / panel.width,
+         0.18, 0.2},
+        {"check-in mode item over panel width: the pair at x0 + 0.5l and x0 + 2l centred in it",
+         double(get("signin/signin_mode_general_bg.png").width) / panel.width, 0.27, 0.29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);

@@ -71,6 +71,21 @@ void Director::replaceScene(Scene* scene) {
     endPending_ = false;
 }
 
+void Director::replaceSceneClearingStack(Scene* scene) {
+    if (!scene) return;
+    if (stack_.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    std::vector<Scene*> old;
+    old.swap(stack_);
+    stack_.push_back(scene);
+    for (Scene* s : old) dropFromStack(s, runningScene_, stack_);
+    nextScene_ = scene == runningScene_ ? nullptr : scene;
+    endPending_ = false;
+}
+
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
     if (stack_.empty()) {

@@ -1,14 +1,27 @@
 #include "modes/common/ModeNavigation.h"
 
+#include "core/AppConfigParamUtil.h"
+#include "core/AppSoundUtil.h"
 #include "engine/base/Director.h"
-#include "engine/base/Log.h"
 #include "hub/QozMain.h"
+#include "wallet/ExchangeHome.h"
+
+namespace {
+constexpr int kClickSound = 5;
+}
 
 void ModeNavigation::replaceWithHub() {
     if (engine::Scene* hub = QozMain::createScene()) engine::Director::getInstance()->replaceScene(hub);
 }
 
 void ModeNavigation::pushWalletHub() {
-    // The wallet hub comes with the wallet; until then the buttons only click.
-    engine::log("wallet hub: not available yet");
+    if (engine::Scene* wallet = ExchangeHome::createScene())
+        engine::Director::getInstance()->pushScene(wallet);
+}
+
+bool ModeNavigation::openWalletHubFromPassScreen() {
+    if (!AppConfigParamUtil::getInstance()->isOpenCash()) return false;
+    AppSoundUtil::playSound(kClickSound);
+    pushWalletHub();
+    return true;
 }

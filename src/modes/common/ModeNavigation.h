@@ -5,6 +5,10 @@
 class ModeNavigation {
 public:
     static void replaceWithHub();
-    // The avatar and cash buttons of the level-passed screens.
+    // Pushes the wallet hub over the running scene.
     static void pushWalletHub();
+    // The avatar and cash buttons of the three level-passed screens: in cash
+    // mode the click sound, then the wallet hub; with cash mode off at the
+    // tap, nothing at all (false).
+    static bool openWalletHubFromPassScreen();
 };

@@ -144,6 +144,35 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsIt) {
     EXPECT_EQ(d->getRunningScene(), nullptr);
 }
 
+TEST_F(DirectorTest, ReplacingWhileClearingTheStackEndsTheCoveredScenesToo) {
+    testsupport::show(RecordingScene::create("A"));
+    d->pushScene(RecordingScene::create("B"));
+    frame();
+    d->pushScene(RecordingScene::create("C"));
+    frame();
+    g_events.clear();
+    d->replaceSceneClearingStack(RecordingScene::create("D"));
+    // The covered ones go now; the running one keeps running until the switch.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"D.init", "A.cleanup", "A.gone", "B.cleanup", "B.gone"}));
+    EXPECT_EQ(d->getSceneStackSize(), 1u);
+    frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"D.init", "A.cleanup", "A.gone", "B.cleanup", "B.gone",
+                                                  "C.exit", "C.cleanup", "C.gone", "D.enter"}));
+    // Nothing is left to pop back to.
+    g_events.clear();
+    d->popScene();
+    frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"D.exit", "D.cleanup", "D.gone"}));
+    EXPECT_EQ(d->getRunningScene(), nullptr);
+
+    // With a single scene it is a plain replace.
+    testsupport::show(RecordingScene::create("E"));
+    g_events.clear();
+    d->replaceSceneClearingStack(RecordingScene::create("F"));
+    frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"F.init", "E.exit", "E.cleanup", "E.gone", "F.enter"}));
+}
+
 TEST_F(DirectorTest, ResetEndsEveryScene) {
     testsupport::show(RecordingScene::create("A"));
     d->pushScene(RecordingScene::create("B"));

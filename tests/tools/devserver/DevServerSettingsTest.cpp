@@ -35,6 +35,9 @@ TEST(DevServerSettingsTest, LaterSourcesWin) {
     EXPECT_EQ(s.weChatAppId, "wx1111111111111111");
     EXPECT_EQ(s.weChatAppSecret, "fedcba9876543210fedcba9876543210");
     EXPECT_EQ(s.apiPort, 0);
+    EXPECT_EQ(s.mediaDelayMs, 0);
+    ASSERT_TRUE(parseArgs({"--media-delay", "1500"}, s, error)) << error;
+    EXPECT_EQ(s.mediaDelayMs, 1500);
 
     DevServerSettings t;
     ASSERT_TRUE(parseArgs(
@@ -73,6 +76,8 @@ TEST(DevServerSettingsTest, RefusesBadArguments) {
         {"missing value", {"--db"}, "missing value after --db"},
         {"certificate without key", {"--cert", "a.pem"}, "--cert and --key go together"},
         {"clock not a number", {"--fixed-time", "soon"}, "bad value for --fixed-time"},
+        {"negative media delay", {"--media-delay", "-5"}, "bad value for --media-delay"},
+        {"media delay not a number", {"--media-delay", "2s"}, "bad value for --media-delay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

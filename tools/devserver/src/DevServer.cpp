@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "FormParams.h"
 #include "GameApi.h"
@@ -249,6 +250,30 @@ void DevServer::routeApi() {
         logRequest("api", "dev/wxcode", res.status);
     });
 
+    // What a player sent through the feedback screen, for tests and for a look by hand.
+    apiServer_->Get("/dev/feedback", [this](const httplib::Request& req, httplib::Response& res) {
+        FormParams params = queryOf(req);
+        const std::string id = params.has("userid") ? params.value("userid") : "";
+        const bool digits =
+            !id.empty() && id.size() <= 18 && id.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) {
+            res.status = 400;
+            res.set_content("{\"error\":\"userid must be a number\"}", kJson);
+        } else {
+            JsonWriter body;
+            body.beginObject().key("list").beginArray();
+            for (const Feedback& f : store_->feedbackOf(std::stoll(id)))
+                body.beginObject()
+                    .field("title", f.title)
+                    .field("context", f.context)
+                    .field("created_at", f.created_at)
+                    .endObject();
+            body.endArray().endObject();
+            res.set_content(body.text(), kJson);
+        }
+        logRequest("api", "dev/feedback", res.status);
+    });
+
     apiServer_->Get(R"(/dev/head/([A-Za-z0-9_-]+)\.png)",
                     [this](const httplib::Request& req, httplib::Response& res) {
                         std::string id = req.matches[1];
@@ -265,6 +290,9 @@ void DevServer::routeApi() {
 
 void DevServer::routePictures() {
     picturesServer_->Get(R"(/pixquill/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+        // The pictures listener has workers of its own: a late picture holds up no API answer.
+        if (settings_.mediaDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(settings_.mediaDelayMs));
         std::string path;
         switch (media_->resolve(req.matches[1], path)) {
             case MediaStore::Lookup::Found:

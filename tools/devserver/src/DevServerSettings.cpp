@@ -43,10 +43,10 @@ void applySetting(const std::string& name, const std::string& value, DevServerSe
 }
 
 bool takesValue(const std::string& arg) {
-    static const char* const kOptions[] = {"--api-port", "--pictures-port", "--pages-port", "--wx-port",
-                                           "--cert",     "--key",           "--db",         "--media",
-                                           "--basedata", "--ready-file",    "--settings",   "--sign-key",
-                                           "--wx-app-id", "--wx-app-secret", "--fixed-time"};
+    static const char* const kOptions[] = {"--api-port",  "--pictures-port", "--pages-port", "--wx-port",
+                                           "--cert",      "--key",           "--db",         "--media",
+                                           "--basedata",  "--ready-file",    "--settings",   "--sign-key",
+                                           "--wx-app-id", "--wx-app-secret", "--fixed-time", "--media-delay"};
     for (const char* o : kOptions)
         if (arg == o) return true;
     if (arg == "--api-delay" || arg == "--api-fault") return true;
@@ -74,6 +74,7 @@ std::string DevServerSettings::usage() {
            defaultDbPath() +
            "; \":memory:\" keeps nothing)\n"
            "  --media DIR         folder the picture store serves (default: the build's media folder)\n"
+           "  --media-delay MS    the picture store answers MS milliseconds late (default 0)\n"
            "  --basedata FILE     base-data JSON (default: tools/devserver/basedata.json)\n"
            "  --ready-file FILE   written with name=port lines once every listener is up\n"
            "  --settings FILE     settings file with sign_key, wx_app_id, wx_app_secret\n"
@@ -166,7 +167,12 @@ bool DevServerSettings::parse(int argc, char** argv, DevServerSettings& out, std
             out.dbPath = value;
         else if (arg == "--media")
             out.mediaDir = value;
-        else if (arg == "--basedata")
+        else if (arg == "--media-delay") {
+            char* end = nullptr;
+            const long ms = std::strtol(value.c_str(), &end, 10);
+            ok = !value.empty() && end && *end == '\0' && ms >= 0 && ms <= 600000;
+            out.mediaDelayMs = static_cast<int>(ms);
+        } else if (arg == "--basedata")
             out.baseDataFile = value;
         else if (arg == "--ready-file")
             out.readyFile = value;

@@ -26,6 +26,8 @@ struct DevServerSettings {
     // waits apiDelayMs first; apiFault is "none", "500" or "malformed".
     int apiDelayMs = 0;
     std::string apiFault = "none";
+    // Each picture-store answer waits this long first, so a client shows its loading state.
+    int mediaDelayMs = 0;
     bool fixedTime = false;
     int64_t fixedTimeSeconds = 0;
     bool help = false;

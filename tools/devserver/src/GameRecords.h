@@ -125,6 +125,13 @@ struct WeChatProfile {
     std::string headimgurl;
 };
 
+// One feedback text as the player sent it.
+struct Feedback {
+    std::string title;
+    std::string context;
+    std::string created_at;
+};
+
 // The verdict of a write: ok, or the message the game shows.
 struct Outcome {
     bool ok = true;

@@ -463,6 +463,15 @@ Outcome GameStore::saveFeedback(int64_t userid, const std::string& title, const 
     return insert.run() ? Outcome::success() : Outcome::refused("服务器繁忙，请稍后再试");
 }
 
+std::vector<Feedback> GameStore::feedbackOf(int64_t userid) {
+    auto guard = db_.lock();
+    Statement q(db_, "select title, context, created_at from feedback where userid = ? order by id");
+    q.bind(1, userid);
+    std::vector<Feedback> out;
+    while (q.next()) out.push_back({q.text(0), q.text(1), q.text(2)});
+    return out;
+}
+
 Outcome GameStore::cancelAccount(int64_t userid) {
     auto guard = db_.lock();
     // The row stays for the records; the device's next visit opens a new account.

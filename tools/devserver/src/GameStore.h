@@ -48,6 +48,8 @@ public:
     Outcome saveInvitation(const Account& invitee, const std::string& code);
     Outcome saveFeedback(int64_t userid, const std::string& title, const std::string& context);
     Outcome cancelAccount(int64_t userid);
+    // The player's feedback, oldest first.
+    std::vector<Feedback> feedbackOf(int64_t userid);
     Outcome bindWeChat(int64_t userid, const WeChatProfile& profile);
 
     std::vector<CoinEvent> coinEvents(int64_t userid, int limit);

@@ -31,6 +31,10 @@ public:
     // stack; popScene() re-enters it. Popping the last scene ends them all.
     void pushScene(Scene* scene);
     void popScene();
+    // Like replaceScene, and every scene beneath goes too: the new scene is
+    // the only one on the stack. The covered scenes are cleaned up and
+    // released at once, the running one at the switch.
+    void replaceSceneClearingStack(Scene* scene);
     Scene* getRunningScene() const { return runningScene_; }
     size_t getSceneStackSize() const { return stack_.size(); }
     bool isSceneSwitchPending() const { return nextScene_ != nullptr || endPending_; }
