@@ -219,6 +219,10 @@ const Expected kAfterStep[] = {
     // 60 and stays the stored level while its pass screen shows.
     {"chain1", {true, 180, 2, 1}},
     {"chain2", {true, 240, 2, 1}},
+    // Home from that pass screen moves on to level 3; the picture idiom's and
+    // the quiz's first levels pay their plain ten coins.
+    {"picture", {true, 250, 3, 1}},
+    {"quiz", {true, 260, 3, 1}},
 };
 
 TEST_F(FullRunTest, ThePlayThroughLeavesTheBackendWithWhatTheGameStored) {
@@ -248,7 +252,9 @@ TEST_F(FullRunTest, ThePlayThroughLeavesTheBackendWithWhatTheGameStored) {
     const std::vector<CoinEvent> expected = {{30, 0, 0, "签到奖励"},
                                              {60, 0, 0, "超级签到翻倍奖励"},
                                              {90, 1, 1, "成语接龙过关奖励"},
-                                             {60, 2, 1, "成语接龙过关奖励"}};
+                                             {60, 2, 1, "成语接龙过关奖励"},
+                                             {10, 1, 2, "看图猜成语过关奖励"},
+                                             {10, 1, 3, "看图识动物过关奖励"}};
     EXPECT_EQ(events, expected);
 }
 
