@@ -29,6 +29,7 @@
 #include "engine/platform/UserDefault.h"
 #include "support/DevServerProcess.h"
 #include "support/TempDir.h"
+#include "support/TestCertificates.h"
 
 extern char** environ;
 
@@ -97,6 +98,10 @@ protected:
         options.binary = ZQFZ_DEVSERVER_PATH;
         // The game dates its check-in by the machine's clock; the backend must agree on the day.
         options.fixedTime = static_cast<int64_t>(std::time(nullptr));
+        // WeChat's stand-in over HTTPS, for the login of the wallet hub.
+        ASSERT_TRUE(certs.ok()) << certs.error();
+        options.certFile = certs.certFile();
+        options.keyFile = certs.keyFile();
         server = std::make_unique<testsupport::DevServerProcess>(options);
         ASSERT_TRUE(server->started()) << server->error();
         writable = dir.path() + "writable/";
@@ -119,6 +124,8 @@ protected:
         env.push_back("ZQFZ_API_PORT=" + std::to_string(server->port("api")));
         env.push_back("ZQFZ_PICTURE_PORT=" + std::to_string(server->port("pictures")));
         env.push_back("ZQFZ_PAGES_PORT=" + std::to_string(server->port("pages")));
+        env.push_back("ZQFZ_WX_API_HOST=127.0.0.1:" + std::to_string(server->port("wechat")));
+        env.push_back("ZQFZ_HTTP_CA_FILE=" + certs.caFile());
         env.push_back("SDL_AUDIODRIVER=dummy");
         return env;
     }
@@ -167,7 +174,29 @@ protected:
         engine::UserDefault::destroyInstance();
         return s;
     }
-    // The backend's record of the one player (consent is the game's alone).
+    // Rows of the backend's state, as texts.
+    using Rows = std::vector<std::vector<std::string>>;
+    Rows query(const std::string& sql) {
+        Rows rows;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(server->statePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                rows.emplace_back();
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const unsigned char* text = sqlite3_column_text(st, i);
+                    rows.back().push_back(text ? reinterpret_cast<const char*>(text) : "");
+                }
+            }
+        } else {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return rows;
+    }
+    // The backend's record of the player's active account (consent is the game's alone).
     PlayerState recorded(std::vector<CoinEvent>* events = nullptr) {
         PlayerState s;
         sqlite3* db = nullptr;
@@ -183,12 +212,12 @@ protected:
             sqlite3_finalize(st);
         };
         int accounts = 0;
-        each("select goldcoin, jl_levelid from accounts", [&](sqlite3_stmt* st) {
+        each("select goldcoin, jl_levelid from accounts where status = 1", [&](sqlite3_stmt* st) {
             ++accounts;
             s.coins = sqlite3_column_int(st, 0);
             s.chainLevel = sqlite3_column_int(st, 1);
         });
-        EXPECT_LE(accounts, 1) << "one device, one account";
+        EXPECT_LE(accounts, 1) << "one device, one active account";
         each("select count(*) from signins", [&](sqlite3_stmt* st) { s.checkIns = sqlite3_column_int(st, 0); });
         if (events)
             each("select goldcoin, levelid, leveltype, event_name from coin_events order by id",
@@ -202,6 +231,7 @@ protected:
     }
 
     testsupport::TempDir dir;
+    testsupport::TestCertificates certs;
     std::string writable;
     std::unique_ptr<testsupport::DevServerProcess> server;
 };
@@ -223,9 +253,19 @@ const Expected kAfterStep[] = {
     // the quiz's first levels pay their plain ten coins.
     {"picture", {true, 250, 3, 1}},
     {"quiz", {true, 260, 3, 1}},
+    // WeChat login, a refused cash-out (the lowest tier wants 3000 coins), the
+    // records, history, income and code entry, the settings and feedback
+    // change none of these.
+    {"wallet", {true, 260, 3, 1}},
+    {"cashout", {true, 260, 3, 1}},
+    {"records", {true, 260, 3, 1}},
+    {"settings", {true, 260, 3, 1}},
+    // The cancelled account's coins and levels are gone from the device; the
+    // consent and the day's check-in stay.
+    {"cancel", {true, 0, 1, 1}},
 };
 
-TEST_F(FullRunTest, ThePlayThroughLeavesTheBackendWithWhatTheGameStored) {
+TEST_F(FullRunTest, ThePlayThroughLeavesTheBackendWithWhatTheGameStoredAndSent) {
     const std::string shots = std::string(ZQFZ_TEST_OUTPUT_DIR) + "/full-run/";
     std::filesystem::remove_all(shots);
     std::filesystem::create_directories(shots);
@@ -242,12 +282,16 @@ TEST_F(FullRunTest, ThePlayThroughLeavesTheBackendWithWhatTheGameStored) {
         }
     EXPECT_GE(count, 10);
 
-    const PlayerState game = stored();
-    EXPECT_EQ(game, std::prev(std::end(kAfterStep))->state);
+    EXPECT_EQ(stored(), std::prev(std::end(kAfterStep))->state);
     std::vector<CoinEvent> events;
-    PlayerState backend = recorded(&events);
-    backend.consent = game.consent;
-    EXPECT_EQ(backend, game);
+    recorded(&events);
+    // The cancelled account: what the game had stored of it, bound to WeChat,
+    // no cash-out taken, the feedback as typed.
+    EXPECT_EQ(query("select status, goldcoin, jl_levelid, cai_levelid, wx_nickname from accounts order by userid "
+                    "limit 1"),
+              (Rows{{"0", "260", "3", "2", "开发用户 dev"}}));
+    EXPECT_EQ(query("select count(*) from cash_applications"), (Rows{{"0"}}));
+    EXPECT_EQ(query("select context from feedback"), (Rows{{"第二关的提示按钮点了没有反应，机型：桌面"}}));
     // Every coin the game credited reached the backend as one event of its own.
     const std::vector<CoinEvent> expected = {{30, 0, 0, "签到奖励"},
                                              {60, 0, 0, "超级签到翻倍奖励"},
