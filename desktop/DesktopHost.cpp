@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cxxabi.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -28,6 +31,8 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/Control.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
 #include "engine/ui/TextInput.h"
@@ -78,6 +83,7 @@ DesktopHost::~DesktopHost() {
     // is left beside it, and the log does not grow from run to run.
     engine::UserDefault::destroyInstance();
     renderer_.reset();
+    if (frameLog_) std::fclose(frameLog_);
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
     SDL_Quit();
@@ -264,9 +270,71 @@ bool DesktopHost::shoot(const std::string& path) {
     return true;
 }
 
+namespace {
+
+std::string typeName(const engine::Node* node) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(*node).name();
+    std::free(name);
+    return out;
+}
+
+// A screen or popup of the game's own; buttons are layers too, but no screens.
+bool isGameLayer(const engine::Node* node) {
+    return dynamic_cast<const engine::Layer*>(node) && !dynamic_cast<const engine::Control*>(node) &&
+           typeName(node).rfind("engine::", 0) != 0;
+}
+
+// The topmost visible layer of the game's own at or under the node.
+void topGameLayer(const engine::Node* node, const engine::Node*& top) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (isGameLayer(child)) top = child;
+        topGameLayer(child, top);
+    }
+}
+
+// The screen a frame shows: the running scene's first layer and, when a
+// popup of the game stands over it, the topmost one.
+std::string screenName(engine::Scene* scene) {
+    if (!scene || scene->getChildren().empty()) return "-";
+    const engine::Node* screen = scene->getChildren().front();
+    const engine::Node* top = screen;
+    topGameLayer(scene, top);
+    std::string name = typeName(screen);
+    if (top != screen) name += "+" + typeName(top);
+    return name;
+}
+
+// Resident memory now, in kB.
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
 void DesktopHost::step() {
+    if (!frameLog_) {
+        ads_->beforeFrame(kStep);
+        Director::getInstance()->frame(kStep);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
     ads_->beforeFrame(kStep);
-    Director::getInstance()->frame(kStep);
+    Director* director = Director::getInstance();
+    director->frame(kStep);
+    renderer_->setViewSize(director->getDesignResolutionSize());
+    renderer_->render(director->getRunningScene(), ads_->overlay());
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(frameLog_, "frame %ld %.3f %s %ld\n", ++frameCount_, ms,
+                 screenName(director->getRunningScene()).c_str(), residentKb());
 }
 
 void DesktopHost::runFrames(double seconds) {
@@ -296,6 +364,10 @@ void DesktopHost::settle(double seconds) {
 
 int DesktopHost::runHeadless() {
     Director* director = Director::getInstance();
+    if (!options_.frameLog.empty() && !(frameLog_ = std::fopen(options_.frameLog.c_str(), "w"))) {
+        std::fprintf(stderr, "cannot write the frame log %s\n", options_.frameLog.c_str());
+        return 1;
+    }
     std::vector<ScriptCommand> commands;
     if (!options_.script.empty()) {
         std::ifstream in(options_.script);
@@ -369,5 +441,12 @@ int DesktopHost::runHeadless() {
     }
     runFrames(options_.seconds);
     if (!options_.screenshot.empty()) ok = shoot(options_.screenshot) && ok;
+    if (frameLog_) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::fprintf(frameLog_, "peak_rss_kb %ld\n", usage.ru_maxrss);
+        std::fclose(frameLog_);
+        frameLog_ = nullptr;
+    }
     return ok ? 0 : 1;
 }

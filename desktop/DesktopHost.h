@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ struct DesktopOptions {
     std::string script;
     std::string resourceDir;
     std::string writableDir;
+    // Headless: every frame is drawn by the software renderer and logged as
+    // "frame N MS SCREEN RSS_KB" lines, the process's peak memory as "peak_rss_kb N".
+    std::string frameLog;
     bool demo = false;
     bool seeded = false;  // --seed given
     uint32_t seed = 0;
@@ -60,4 +64,6 @@ private:
     bool mouseDown_ = false;
     bool touchOnAd_ = false;  // the press went to the advertising stand-in
     bool inBackground_ = false;
+    std::FILE* frameLog_ = nullptr;
+    long frameCount_ = 0;
 };

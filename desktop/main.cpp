@@ -22,6 +22,7 @@ void usage() {
         "  --script FILE       headless: input script (wait, tap, drag, type, key, shot, taptext, tapimage, settle, ad)\n"
         "  --screenshot FILE   headless: PNG of the last frame\n"
         "  --seed N            seed the game's one random source (a repeatable pool shuffle)\n"
+        "  --frame-log FILE    headless: draw every frame and log its time and screen, then peak memory\n"
         "  --demo              the widget demo instead of the game\n"
         "  --check-display     exit 0 when a window can be opened, else say why and exit 1\n");
 }
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
             }
             options.seed = static_cast<uint32_t>(seed);
             options.seeded = true;
+        } else if (arg == "--frame-log") {
+            options.frameLog = value("--frame-log");
         } else if (arg == "--demo") {
             options.demo = true;
         } else if (arg == "--check-display") {

@@ -243,9 +243,11 @@ TEST_F(QozMainTest, QuizComesBackToThePlaceCutTowardZeroAndTheIdiomGamesToTheTop
     for (int id = 100; id < 120 && !quiz; ++id)
         if (h->getListView()->isWorldPointInView(testsupport::worldCentre(cell(h, id)))) quiz = cell(h, id);
     ASSERT_NE(quiz, nullptr);
+    // The tap opens the quiz, whose scene replaces the hub and its cells.
+    const int quizTag = quiz->getTag();
     testsupport::tap(quiz);
     EXPECT_EQ(PubUserDefaultUtil::getMainScrollViewContentOffset(), -123);
-    EXPECT_EQ(QozCaiPlayManager::getInstance()->getSubjectCateInfo().id, quiz->getTag() - 1000);
+    EXPECT_EQ(QozCaiPlayManager::getInstance()->getSubjectCateInfo().id, quizTag - 1000);
 
     h = showHub();  // home from the quiz
     EXPECT_FLOAT_EQ(h->getListView()->getContentOffset().y, -123);
@@ -290,6 +292,8 @@ TEST_F(QozMainTest, CellOpensItsGameAsTheFingerLandsAndUnknownCellsOnlyClick) {
         engine::ControlButton* button = cell(h, k.id);
         ASSERT_NE(button, nullptr);
         const int listOffset = static_cast<int>(h->getListView()->getContentOffset().y);
+        // An opened game replaces the hub and its cells: the finger lifts where it went down.
+        const engine::Vec2 finger = testsupport::worldCentre(button);
 
         press(button);
         testsupport::frame();
@@ -305,7 +309,7 @@ TEST_F(QozMainTest, CellOpensItsGameAsTheFingerLandsAndUnknownCellsOnlyClick) {
         }
         EXPECT_EQ(QozCaiPlayManager::getInstance()->getSubjectCateInfo().category,
                   k.screen == Screen::Quiz && k.opens ? "kantushidongwu" : "");
-        engine::Director::getInstance()->getEventDispatcher()->touchesEnded(0, testsupport::worldCentre(button));
+        engine::Director::getInstance()->getEventDispatcher()->touchesEnded(0, finger);
         testsupport::frame();
         installDb(smallColumn() + category(0, "quweiwenda", "zero", "零", "", 0, 1, 1) +
                   category(7, "quweiwenda", "", "无键", "", 0, 1, 2) +

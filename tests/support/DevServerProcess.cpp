@@ -1,6 +1,7 @@
 #include "support/DevServerProcess.h"
 
 #include <fcntl.h>
+#include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,33 +29,43 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
-DevServerProcess::DevServerProcess(Options options) {
+DevServerProcess::DevServerProcess(Options options) : options_(std::move(options)) {
     mediaDir_ = dir_.path() + "media";
     logFile_ = dir_.path() + "server.log";
-    std::string readyFile = dir_.path() + "ready";
     std::filesystem::create_directories(mediaDir_);
-    if (options.binary.empty()) {
+    if (options_.binary.empty()) {
         error_ = "no server binary given";
         return;
     }
+    spawn({"--api-port", "0", "--pictures-port", "0", "--pages-port", "0", "--wx-port", "0"});
+}
 
-    std::vector<std::string> args = {options.binary,
-                                     "--api-port",
-                                     "0",
-                                     "--pictures-port",
-                                     "0",
-                                     "--pages-port",
-                                     "0",
-                                     "--wx-port",
-                                     "0",
-                                     "--db",
-                                     dir_.path() + "state.db",
-                                     "--media",
-                                     mediaDir_,
-                                     "--ready-file",
-                                     readyFile,
-                                     "--fixed-time",
-                                     std::to_string(options.fixedTime)};
+bool DevServerProcess::restart() {
+    if (pid_ > 0 || ports_.empty()) return false;
+    std::vector<std::string> portArgs;
+    for (const auto& [flag, name] : std::vector<std::pair<std::string, std::string>>{
+             {"--api-port", "api"}, {"--pictures-port", "pictures"}, {"--pages-port", "pages"}, {"--wx-port", "wechat"}})
+        portArgs.insert(portArgs.end(), {flag, std::to_string(port(name))});
+    ports_.clear();
+    error_.clear();
+    return spawn(portArgs);
+}
+
+bool DevServerProcess::setFault(const std::string& mode, int delayMs) {
+    if (!started()) return false;
+    httplib::Client client("127.0.0.1", port("api"));
+    auto answer = client.Get("/dev/fault?mode=" + mode + "&delay_ms=" + std::to_string(delayMs));
+    return answer && answer->status == 200;
+}
+
+bool DevServerProcess::spawn(const std::vector<std::string>& portArgs) {
+    const Options& options = options_;
+    std::string readyFile = dir_.path() + "ready";
+    std::filesystem::remove(readyFile);
+    std::vector<std::string> args = {options.binary};
+    args.insert(args.end(), portArgs.begin(), portArgs.end());
+    args.insert(args.end(), {"--db", dir_.path() + "state.db", "--media", mediaDir_, "--ready-file", readyFile,
+                             "--fixed-time", std::to_string(options.fixedTime)});
     if (!options.certFile.empty()) {
         args.insert(args.end(), {"--cert", options.certFile, "--key", options.keyFile});
     }
@@ -75,9 +86,10 @@ DevServerProcess::DevServerProcess(Options options) {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    // A restart appends to the log, so output() tells both runs.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     int rc = posix_spawn(&pid_, options.binary.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -85,7 +97,7 @@ DevServerProcess::DevServerProcess(Options options) {
     if (rc != 0) {
         pid_ = -1;
         error_ = "cannot start " + options.binary + ": " + std::strerror(rc);
-        return;
+        return false;
     }
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -94,7 +106,7 @@ DevServerProcess::DevServerProcess(Options options) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             error_ = "the server exited at start:\n" + output();
-            return;
+            return false;
         }
         if (std::filesystem::exists(readyFile)) {
             std::istringstream lines(readFile(readyFile));
@@ -103,11 +115,12 @@ DevServerProcess::DevServerProcess(Options options) {
                 size_t eq = line.find('=');
                 if (eq != std::string::npos) ports_[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
             }
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     error_ = "the server did not get ready:\n" + output();
+    return false;
 }
 
 DevServerProcess::~DevServerProcess() {

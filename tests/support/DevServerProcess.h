@@ -46,8 +46,17 @@ public:
     std::string output() const;
     // Sends SIGTERM and waits; true when the server exited with status 0.
     bool stop();
+    // Starts it again after stop(), on the same ports with the same state, as
+    // a backend that comes back; true once it is ready.
+    bool restart();
+    // Backend faults while it runs: mode "none", "500" or "malformed", and a
+    // delay of every API answer (see the server's /dev/fault).
+    bool setFault(const std::string& mode, int delayMs = 0);
 
 private:
+    bool spawn(const std::vector<std::string>& portArgs);
+
+    Options options_;
     TempDir dir_;
     std::string mediaDir_;
     std::string logFile_;

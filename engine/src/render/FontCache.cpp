@@ -38,7 +38,8 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    for (auto& f : fonts_) TTF_CloseFont(f.second);
+    for (auto& f : fonts_)
+        if (f.second.font) TTF_CloseFont(f.second.font);
     fonts_.clear();
     faces_.clear();
 }
@@ -101,7 +102,17 @@ TTF_Font* FontCache::getFont(const std::string& file, int pixelSize, bool bold) 
     if (pixelSize <= 0) pixelSize = 1;
     const auto key = std::make_tuple(file, pixelSize, bold);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    if (it != fonts_.end()) {
+        it->second.lastUse = ++useCounter_;
+        return it->second.font;
+    }
+    if (fonts_.size() >= kMaxOpenFonts) {
+        auto oldest = fonts_.begin();
+        for (auto f = fonts_.begin(); f != fonts_.end(); ++f)
+            if (f->second.lastUse < oldest->second.lastUse) oldest = f;
+        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
     const Face face = resolve(file);
     TTF_Font* font = nullptr;
     if (face.found) {
@@ -114,7 +125,7 @@ TTF_Font* FontCache::getFont(const std::string& file, int pixelSize, bool bold) 
         TTF_SetFontKerning(font, 1);
         if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
-    fonts_[key] = font;
+    fonts_[key] = Open{font, ++useCounter_};
     return font;
 }
 

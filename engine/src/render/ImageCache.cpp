@@ -85,3 +85,21 @@ void ImageCache::removeAllImages() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+size_t ImageCache::removeUnusedImages() {
+    size_t dropped = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.texture->getReferenceCount() == 1) {
+            it->second.texture->release();
+            it = entries_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
+}  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/render/ImageCache.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -302,6 +303,10 @@ void Renderer::render(Scene* scene, Node* overlay, const Color4B& background) {
             pixelHeight_ = h;
             setViewSize(viewSize_);
         }
+    }
+    if (scene != lastScene_) {
+        lastScene_ = scene;
+        ImageCache::getInstance()->removeUnusedImages();
     }
     clips_.clear();
     clear(background);

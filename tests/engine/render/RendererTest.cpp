@@ -195,3 +195,33 @@ TEST_F(RendererTest, ExplosionDrawsAndRemovesItselfWhenItsParticlesDie) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, DrawingAnotherSceneDropsTheImagesOfTheScenesThatWent) {
+    res.image("gone.png", 64, 64, Color4B(255, 0, 0, 255));
+    res.image("kept.png", 64, 64, Color4B(0, 0, 255, 255));
+    auto* images = engine::ImageCache::getInstance();
+    images->removeAllImages();
+    scene->addChild(engine::Sprite::create("gone.png"));
+    scene->addChild(engine::Sprite::create("kept.png"));
+    auto renderer = engine::Renderer::createOffscreen(768, 1664);
+    ASSERT_TRUE(renderer);
+    renderer->render(scene);
+    EXPECT_EQ(images->getImageCount(), 2u);
+
+    engine::Scene* next = engine::Scene::create();
+    auto* sprite = engine::Sprite::create("kept.png");
+    sprite->setPosition(100, 100);
+    next->addChild(sprite);
+    testsupport::show(next);  // the first scene is released
+    renderer->render(next);
+    EXPECT_EQ(images->getImageCount(), 1u);
+    // Drawing the same scene again keeps what it shows, and a dropped image loads again.
+    renderer->render(next);
+    EXPECT_EQ(images->getImageCount(), 1u);
+    EXPECT_NE(engine::Sprite::create("gone.png"), nullptr);
+    EXPECT_EQ(images->getImageCount(), 2u);
+}
+
+}  // namespace

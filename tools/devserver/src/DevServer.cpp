@@ -114,6 +114,9 @@ bool DevServer::bindListener(httplib::Server& server, const char* name, int port
 }
 
 bool DevServer::start(std::string& error) {
+    FaultInjection::Mode fault = FaultInjection::Mode::None;
+    FaultInjection::parseMode(settings_.apiFault, fault);
+    faults_.set(fault, settings_.apiDelayMs);
     if (!openState(error)) return false;
     if (!baseData_.load(settings_.baseDataFile, error)) return false;
     std::error_code ec;
@@ -202,6 +205,12 @@ bool DevServer::writeReadyFile(const std::string& path, std::string& error) cons
 void DevServer::routeApi() {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         std::string word = req.matches[1];
+        std::string faultBody, faultType;
+        if (faults_.answerFault(res.status, faultBody, faultType)) {
+            res.set_content(faultBody, faultType.c_str());
+            logRequest("api", word, res.status, std::string("fault ") + FaultInjection::modeName(faults_.mode()));
+            return;
+        }
         FormParams params = queryOf(req);
         if (req.method == "POST") params.parse(req.body);
         ApiAnswer answer = api_->handle(word, params, req.remote_addr);
@@ -212,6 +221,13 @@ void DevServer::routeApi() {
     const char* pattern = R"(/mervabase/([A-Za-z0-9_]+)/?)";
     apiServer_->Get(pattern, handler);
     apiServer_->Post(pattern, handler);
+
+    apiServer_->Get("/dev/fault", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string answer;
+        if (!faults_.apply(queryOf(req), answer)) res.status = 400;
+        res.set_content(answer, kJson);
+        logRequest("api", "dev/fault", res.status, answer);
+    });
 
     // The desktop host's WeChat stand-in asks here for an authorization code.
     apiServer_->Get("/dev/wxcode", [this](const httplib::Request& req, httplib::Response& res) {

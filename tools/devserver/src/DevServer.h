@@ -8,6 +8,7 @@
 #include "BaseData.h"
 #include "Database.h"
 #include "DevServerSettings.h"
+#include "FaultInjection.h"
 #include "ServerClock.h"
 
 namespace httplib {
@@ -53,6 +54,7 @@ private:
 
     DevServerSettings settings_;
     ServerClock clock_;
+    FaultInjection faults_;
     Database db_;
     BaseData baseData_;
     std::unique_ptr<GameStore> store_;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FaultInjection.h"
 #include "FormParams.h"
 
 namespace devserver {
@@ -48,6 +49,7 @@ bool takesValue(const std::string& arg) {
                                            "--wx-app-id", "--wx-app-secret", "--fixed-time", "--media-delay"};
     for (const char* o : kOptions)
         if (arg == o) return true;
+    if (arg == "--api-delay" || arg == "--api-fault") return true;
     return false;
 }
 
@@ -80,6 +82,8 @@ std::string DevServerSettings::usage() {
            "  --wx-app-id ID      WeChat application id (or ZQFZ_WX_APP_ID)\n"
            "  --wx-app-secret S   WeChat application secret (or ZQFZ_WX_APP_SECRET)\n"
            "  --fixed-time SECS   pin the server clock (tests)\n"
+           "  --api-delay MS      every API answer waits MS milliseconds (also /dev/fault?delay_ms=MS)\n"
+           "  --api-fault KIND    API answers fail: none, 500 or malformed (also /dev/fault?mode=KIND)\n"
            "Every listener binds 127.0.0.1 only.\n";
 }
 
@@ -180,7 +184,15 @@ bool DevServerSettings::parse(int argc, char** argv, DevServerSettings& out, std
             out.weChatAppId = value;
         else if (arg == "--wx-app-secret")
             out.weChatAppSecret = value;
-        else if (arg == "--fixed-time") {
+        else if (arg == "--api-delay") {
+            int32_t ms = 0;
+            ok = FormParams::parseInt32(value, ms) && ms >= 0 && ms <= FaultInjection::kMaxDelayMs;
+            out.apiDelayMs = ms;
+        } else if (arg == "--api-fault") {
+            FaultInjection::Mode mode;
+            ok = FaultInjection::parseMode(value, mode);
+            out.apiFault = value;
+        } else if (arg == "--fixed-time") {
             char* end = nullptr;
             out.fixedTimeSeconds = std::strtoll(value.c_str(), &end, 10);
             ok = end && *end == '\0' && !value.empty();

@@ -22,6 +22,10 @@ struct DevServerSettings {
     std::string signKey = "0123456789abcdef0123456789abcdef";
     std::string weChatAppId = "wx0123456789abcdef";
     std::string weChatAppSecret = "fedcba9876543210fedcba9876543210";
+    // Backend faults from the start (see FaultInjection): every API answer
+    // waits apiDelayMs first; apiFault is "none", "500" or "malformed".
+    int apiDelayMs = 0;
+    std::string apiFault = "none";
     // Each picture-store answer waits this long first, so a client shows its loading state.
     int mediaDelayMs = 0;
     bool fixedTime = false;

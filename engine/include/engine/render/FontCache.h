@@ -17,8 +17,13 @@ public:
     static FontCache* getInstance();
     static void destroyInstance();
 
-    // Pixel size; null (and a warning once) when no face can be found.
+    // Pixel size; null (and a warning once) when no face can be found. The
+    // font stays open until the next call of another size: each open face of
+    // the CJK collection costs about a megabyte, so only the most recently
+    // used kMaxOpenFonts stay open and the others are opened again when asked.
     TTF_Font* getFont(const std::string& file, int pixelSize, bool bold);
+    static constexpr size_t kMaxOpenFonts = 16;
+    size_t openFontCount() const { return fonts_.size(); }
 
     // When `file` is not found through the search paths, use the face named
     // `family` inside `path` (a font file or collection).
@@ -43,7 +48,12 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> fallbacks_;
     std::pair<std::string, std::string> defaultFace_;
     std::map<std::string, Face> faces_;
-    std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;
+    struct Open {
+        TTF_Font* font = nullptr;
+        unsigned long long lastUse = 0;
+    };
+    std::map<std::tuple<std::string, int, bool>, Open> fonts_;
+    unsigned long long useCounter_ = 0;
 };
 
 }  // namespace engine

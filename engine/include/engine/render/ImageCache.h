@@ -23,6 +23,8 @@ public:
     static Texture* loadImage(const std::string& fullPath);
 
     void removeImageForFile(const std::string& file);
+    // Drops every image that nothing but the cache holds; the count dropped.
+    size_t removeUnusedImages();
     void removeAllImages();
     size_t getImageCount() const { return entries_.size(); }
 

@@ -92,6 +92,10 @@ public:
     unsigned long getDrawCallCount() const { return drawCalls_; }
 
 private:
+    // The scene drawn last: when another one is drawn, the images that only
+    // the image cache still holds (those of the scenes that went) are dropped.
+    const Scene* lastScene_ = nullptr;
+
     struct Impl;
     Renderer();
     void applyClip();
