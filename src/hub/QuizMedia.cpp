@@ -3,6 +3,7 @@
 #include "core/AppSoundUtil.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ImageCache.h"
 #include "engine/scene/LayerColor.h"
@@ -257,15 +258,25 @@ void QuizMedia::updateGeQuUI() {
         popup::addButton(
             screen, kPlayImage, "", at, [this](engine::Ref*, engine::ControlEvent) { gequPlayTouchDown(); },
             3, kPlayTag);
-    if (fileExists()) playGeQu(localPath(question));
+    if (fileExists()) playQuestionSong();
 }
 
 void QuizMedia::gequPlayTouchDown() {
     AppSoundUtil::playSound(kClick);
-    if (fileExists())
-        playGeQu(localPath(question));
-    else
-        PubToastUtil::showToast(kSongFailedText);
+    if (!fileExists() || !playQuestionSong()) PubToastUtil::showToast(kSongFailedText);
+}
+
+bool QuizMedia::playQuestionSong() {
+    const std::string path = localPath(question);
+    playGeQu(path);
+    // Only an open device loads the song, so only then can a file be found
+    // not to play; kept, it would never be fetched again.
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    if (!audio->isDeviceOpen() || audio->loadedMusicPath() == files()->fullPathForFilename(path)) return true;
+    engine::logWarn("quiz song %s%s does not load; removed", question.imagepath.c_str(),
+                    question.imagename.c_str());
+    files()->removeFile(path);
+    return false;
 }
 
 void QuizMedia::playGeQu(const std::string& path) {

@@ -83,6 +83,8 @@ private:
     // Starts the download of a file unless one of it is under way here.
     void download(const SubjectInfo& of);
     void showPictureFailure();
+    // Plays the question's song; false when the file is there but does not load.
+    bool playQuestionSong();
     void placeFrame(float pictureWidth);
     void hidePictureViews();
     void hideSongViews();

@@ -229,6 +229,22 @@ TEST_F(QuizMediaTest, AFailedSongShowsAQuietPlayerThatSaysSo) {
     EXPECT_EQ(PubToastUtil::recentTexts().back(), M::kSongFailedText);
 }
 
+TEST_F(QuizMediaTest, ASongFileThatDoesNotLoadIsLetGoAndThePlayerSaysSo) {
+    ASSERT_TRUE(engine::AudioEngine::getInstance()->isDeviceOpen());
+    for (bool arrives : {false, true}) {
+        SCOPED_TRACE(arrives ? "downloaded" : "already present");
+        freshCase();
+        PubToastUtil::clearRecent();
+        if (!arrives) putFile("qoz/songs/", "s1.mp3", "<html>404</html>");
+        openQuiz(8);
+        if (arrives) answerDownload("qoz/songs/", "s1.mp3", "<html>404</html>");
+        EXPECT_TRUE(songShown());
+        EXPECT_FALSE(hasFile("qoz/songs/", "s1.mp3"));
+        testsupport::tap(view(M::kPlayTag));
+        EXPECT_EQ(PubToastUtil::recentTexts(), std::vector<std::string>{M::kSongFailedText});
+    }
+}
+
 TEST_F(QuizMediaTest, ASongThatArrivesAfterTheAnswerPlaysNothing) {
     struct Case {
         const char* name;
