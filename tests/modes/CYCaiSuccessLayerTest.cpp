@@ -158,7 +158,9 @@ TEST_F(CYCaiSuccessLayerTest, InCashModeTheCoinPopupOpensAfterAFifthAndTheCommen
         testsupport::advance(0.1);
         auto* comment = dynamic_cast<PubCommentLayer*>(layer->getChildByTag(CaiPassScreen::kCommentTag));
         ASSERT_EQ(comment != nullptr, c.comment || c.enjoy);
-        if (comment) EXPECT_EQ(comment->getIsEnjoy(), c.enjoy);
+        if (comment) {
+            EXPECT_EQ(comment->getIsEnjoy(), c.enjoy);
+        }
 
         // The popup pays 10 and the balance follows.
         auto* balance = dynamic_cast<engine::Label*>(layer->getChildByTag(CaiPassScreen::kBalanceTag));
@@ -218,7 +220,9 @@ TEST_F(CYCaiSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheTop) {
         testsupport::frame();
         EXPECT_EQ(PubUserDefaultUtil::getUserCaiLevelID(), c.after);
         sent += c.requests;
-        if (c.requests) ASSERT_TRUE(waitForTagged("saveUserLevel", sent));
+        if (c.requests) {
+            ASSERT_TRUE(waitForTagged("saveUserLevel", sent));
+        }
         EXPECT_EQ(requestsTagged("saveUserLevel"), sent);
         EXPECT_NE(dynamic_cast<QozMain*>(runningScene()->getChildren()[0]), nullptr);
     }

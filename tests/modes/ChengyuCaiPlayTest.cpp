@@ -265,7 +265,9 @@ TEST_F(ChengyuCaiPlayTest, BadgesShowOneToThreeAndARefillIsKeptAtOnceWhileTheBad
         PubUserDefaultUtil::addUserCaiAnswerNum(c.count - PubUserDefaultUtil::getUserCaiAnswerNum());
         openCai(2);
         EXPECT_EQ(badge(CaiPlayBoard::kHintBadgeTag)->isVisible(), c.shown);
-        if (c.shown) EXPECT_EQ(pathOf(badge(CaiPlayBoard::kHintBadgeTag)), resource("caiplay_num_3.png"));
+        if (c.shown) {
+            EXPECT_EQ(pathOf(badge(CaiPlayBoard::kHintBadgeTag)), resource("caiplay_num_3.png"));
+        }
     }
 
     for (int kind : {1, 2}) {
