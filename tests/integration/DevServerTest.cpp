@@ -90,10 +90,16 @@ protected:
     void SetUp() override {
         certs_ = std::make_unique<testsupport::TestCertificates>();
         ASSERT_TRUE(certs_->ok()) << certs_->error();
+        startServer();
+    }
+    // A fresh server with these further arguments in place of the running one.
+    void startServer(const std::vector<std::string>& extraArgs = {}) {
+        server_.reset();
         testsupport::DevServerProcess::Options options;
         options.binary = ZQFZ_DEVSERVER_PATH;
         options.certFile = certs_->certFile();
         options.keyFile = certs_->keyFile();
+        options.extraArgs = extraArgs;
         server_ = std::make_unique<testsupport::DevServerProcess>(options);
         ASSERT_TRUE(server_->started()) << server_->error();
     }
@@ -404,6 +410,20 @@ TEST_F(DevServerTest, BaseDataHasTheListsTheGameImportsAndTurnsCashModeOn) {
     for (const auto& row : later["userlevellist"].GetArray())
         levels[str(row, "level_category")] = num(row, "levelid");
     EXPECT_EQ(levels, (std::map<std::string, int64_t>{{"caiciyu", 13}, {"miyu", 1}}));
+}
+
+TEST_F(DevServerTest, StartCoinsGoToEachNewAccountOnce) {
+    ASSERT_NO_FATAL_FAILURE(startServer({"--start-coins", "3000"}));
+    Player p = newPlayer("U1");
+    EXPECT_EQ(balance(p.uuid), 3000);
+    ASSERT_EQ(str(coinEvent(p, 10), "code"), "success");
+    EXPECT_EQ(balance(p.uuid), 3010);  // a later visit is not paid again
+    // Enough for the lowest tier straight away.
+    auto [openid, unionid] = bindWeChat(p, "alice");
+    auto paid = applyCash(p, openid, unionid, "1", "30", "3000", "1");
+    EXPECT_EQ(str(paid, "code"), "success") << str(paid, "errMsg");
+    EXPECT_EQ(balance(p.uuid), 10);
+    EXPECT_EQ(balance("U2"), 3000);
 }
 
 TEST_F(DevServerTest, ASignedCoinEventRaisesTheBalanceAndShowsInTheHistory) {

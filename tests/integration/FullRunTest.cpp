@@ -91,6 +91,8 @@ std::ostream& operator<<(std::ostream& out, const CoinEvent& e) {
     return out << e.goldcoin << " coins, level " << e.levelid << "/" << e.leveltype << ", " << e.name;
 }
 
+constexpr int kStartCoins = 3000;
+
 class FullRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,6 +104,8 @@ protected:
         ASSERT_TRUE(certs.ok()) << certs.error();
         options.certFile = certs.certFile();
         options.keyFile = certs.keyFile();
+        // A new account starts with the lowest cash-out tier's coins, so the run can take it.
+        options.extraArgs = {"--start-coins", std::to_string(kStartCoins)};
         server = std::make_unique<testsupport::DevServerProcess>(options);
         ASSERT_TRUE(server->started()) << server->error();
         writable = dir.path() + "writable/";
@@ -240,29 +244,31 @@ protected:
 struct Expected {
     const char* step;
     PlayerState state;
+    // The restart's hub opens a new account, which starts with the backend's start coins.
+    bool newAccountOnRestart = false;
 };
 const Expected kAfterStep[] = {
-    {"consent", {true, 0, 1, 0}},
+    // The account answer brings the backend's start coins.
+    {"consent", {true, kStartCoins, 1, 0}},
     // 30 coins on day 1, doubled by the video.
-    {"checkin", {true, 90, 1, 1}},
+    {"checkin", {true, kStartCoins + 90, 1, 1}},
     // Level 1 pays 90 coins and its next button stores level 2; level 2 pays
     // 60 and stays the stored level while its pass screen shows.
-    {"chain1", {true, 180, 2, 1}},
-    {"chain2", {true, 240, 2, 1}},
+    {"chain1", {true, kStartCoins + 180, 2, 1}},
+    {"chain2", {true, kStartCoins + 240, 2, 1}},
     // Home from that pass screen moves on to level 3; the picture idiom's and
     // the quiz's first levels pay their plain ten coins.
-    {"picture", {true, 250, 3, 1}},
-    {"quiz", {true, 260, 3, 1}},
-    // WeChat login, a refused cash-out (the lowest tier wants 3000 coins), the
-    // records, history, income and code entry, the settings and feedback
-    // change none of these.
-    {"wallet", {true, 260, 3, 1}},
+    {"picture", {true, kStartCoins + 250, 3, 1}},
+    {"quiz", {true, kStartCoins + 260, 3, 1}},
+    {"wallet", {true, kStartCoins + 260, 3, 1}},
+    // The new-player tier takes its 3000 coins; the records, history, income
+    // and code entry, the settings and feedback change nothing.
     {"cashout", {true, 260, 3, 1}},
     {"records", {true, 260, 3, 1}},
     {"settings", {true, 260, 3, 1}},
     // The cancelled account's coins and levels are gone from the device; the
     // consent and the day's check-in stay.
-    {"cancel", {true, 0, 1, 1}},
+    {"cancel", {true, 0, 1, 1}, true},
 };
 
 TEST_F(FullRunTest, ThePlayThroughLeavesTheBackendWithWhatTheGameStoredAndSent) {
@@ -286,19 +292,24 @@ TEST_F(FullRunTest, ThePlayThroughLeavesTheBackendWithWhatTheGameStoredAndSent) 
     std::vector<CoinEvent> events;
     recorded(&events);
     // The cancelled account: what the game had stored of it, bound to WeChat,
-    // no cash-out taken, the feedback as typed.
+    // the new-player tier cashed out once and waiting for review, the feedback as typed.
     EXPECT_EQ(query("select status, goldcoin, jl_levelid, cai_levelid, wx_nickname from accounts order by userid "
                     "limit 1"),
               (Rows{{"0", "260", "3", "2", "开发用户 dev"}}));
-    EXPECT_EQ(query("select count(*) from cash_applications"), (Rows{{"0"}}));
+    EXPECT_EQ(query("select a.userid = c.userid, c.cash_config_id, c.price, c.price_name, c.goldcoin, c.is_new, "
+                    "c.wx_nickname, c.status_name from cash_applications c, accounts a where a.userid = "
+                    "(select min(userid) from accounts)"),
+              (Rows{{"1", "1", "30", "0.3元", "3000", "1", "开发用户 dev", "审核中"}}));
     EXPECT_EQ(query("select context from feedback"), (Rows{{"第二关的提示按钮点了没有反应，机型：桌面"}}));
-    // Every coin the game credited reached the backend as one event of its own.
+    // Every coin the game credited reached the backend as one event of its own,
+    // and the cash-out as the backend's.
     const std::vector<CoinEvent> expected = {{30, 0, 0, "签到奖励"},
                                              {60, 0, 0, "超级签到翻倍奖励"},
                                              {90, 1, 1, "成语接龙过关奖励"},
                                              {60, 2, 1, "成语接龙过关奖励"},
                                              {10, 1, 2, "看图猜成语过关奖励"},
-                                             {10, 1, 3, "看图识动物过关奖励"}};
+                                             {10, 1, 3, "看图识动物过关奖励"},
+                                             {-3000, 0, 0, "提现0.3元"}};
     EXPECT_EQ(events, expected);
 }
 
@@ -344,8 +355,10 @@ TEST_F(FullRunTest, KilledAfterEachStepTheRestartKeepsEverythingStored) {
         std::filesystem::remove(dir.path() + "restart.png");
         ASSERT_EQ(runHost(restart, dir.path()), 0) << log();
         EXPECT_TRUE(std::filesystem::exists(dir.path() + "restart.png"));
+        PlayerState restarted = kAfterStep[i].state;
+        if (kAfterStep[i].newAccountOnRestart) restarted.coins = kStartCoins;
         const PlayerState after = stored();
-        EXPECT_EQ(after, kAfterStep[i].state);
+        EXPECT_EQ(after, restarted);
         PlayerState backend = recorded();
         backend.consent = after.consent;
         EXPECT_EQ(backend, after);

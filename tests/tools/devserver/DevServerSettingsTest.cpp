@@ -38,6 +38,9 @@ TEST(DevServerSettingsTest, LaterSourcesWin) {
     EXPECT_EQ(s.mediaDelayMs, 0);
     ASSERT_TRUE(parseArgs({"--media-delay", "1500"}, s, error)) << error;
     EXPECT_EQ(s.mediaDelayMs, 1500);
+    EXPECT_EQ(s.startCoins, 0);
+    ASSERT_TRUE(parseArgs({"--start-coins", "3000"}, s, error)) << error;
+    EXPECT_EQ(s.startCoins, 3000);
 
     DevServerSettings t;
     ASSERT_TRUE(parseArgs(
@@ -78,6 +81,8 @@ TEST(DevServerSettingsTest, RefusesBadArguments) {
         {"clock not a number", {"--fixed-time", "soon"}, "bad value for --fixed-time"},
         {"negative media delay", {"--media-delay", "-5"}, "bad value for --media-delay"},
         {"media delay not a number", {"--media-delay", "2s"}, "bad value for --media-delay"},
+        {"negative start coins", {"--start-coins", "-1"}, "bad value for --start-coins"},
+        {"start coins beyond a balance", {"--start-coins", "3000000000"}, "bad value for --start-coins"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,6 +84,7 @@ bool DevServer::openState(std::string& error) {
         return false;
     }
     store_ = std::make_unique<GameStore>(db_, clock_);
+    store_->setStartCoins(settings_.startCoins);
     weChat_ = std::make_unique<WeChatService>(db_, clock_, settings_.weChatAppId, settings_.weChatAppSecret);
     if (!store_->createSchema() || !weChat_->createSchema()) {
         error = "cannot create the state tables: " + db_.lastError();

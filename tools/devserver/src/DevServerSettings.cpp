@@ -46,7 +46,8 @@ bool takesValue(const std::string& arg) {
     static const char* const kOptions[] = {"--api-port",  "--pictures-port", "--pages-port", "--wx-port",
                                            "--cert",      "--key",           "--db",         "--media",
                                            "--basedata",  "--ready-file",    "--settings",   "--sign-key",
-                                           "--wx-app-id", "--wx-app-secret", "--fixed-time", "--media-delay"};
+                                           "--wx-app-id", "--wx-app-secret", "--fixed-time", "--media-delay",
+                                           "--start-coins"};
     for (const char* o : kOptions)
         if (arg == o) return true;
     if (arg == "--api-delay" || arg == "--api-fault") return true;
@@ -75,6 +76,7 @@ std::string DevServerSettings::usage() {
            "; \":memory:\" keeps nothing)\n"
            "  --media DIR         folder the picture store serves (default: the build's media folder)\n"
            "  --media-delay MS    the picture store answers MS milliseconds late (default 0)\n"
+           "  --start-coins N     coins a new account starts with (default 0)\n"
            "  --basedata FILE     base-data JSON (default: tools/devserver/basedata.json)\n"
            "  --ready-file FILE   written with name=port lines once every listener is up\n"
            "  --settings FILE     settings file with sign_key, wx_app_id, wx_app_secret\n"
@@ -172,6 +174,10 @@ bool DevServerSettings::parse(int argc, char** argv, DevServerSettings& out, std
             const long ms = std::strtol(value.c_str(), &end, 10);
             ok = !value.empty() && end && *end == '\0' && ms >= 0 && ms <= 600000;
             out.mediaDelayMs = static_cast<int>(ms);
+        } else if (arg == "--start-coins") {
+            int32_t coins = 0;
+            ok = FormParams::parseInt32(value, coins) && coins >= 0;
+            out.startCoins = coins;
         } else if (arg == "--basedata")
             out.baseDataFile = value;
         else if (arg == "--ready-file")

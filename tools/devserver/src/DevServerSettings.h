@@ -28,6 +28,8 @@ struct DevServerSettings {
     std::string apiFault = "none";
     // Each picture-store answer waits this long first, so a client shows its loading state.
     int mediaDelayMs = 0;
+    // The coins a new account starts with, so a development run can reach a cash-out tier.
+    int32_t startCoins = 0;
     bool fixedTime = false;
     int64_t fixedTimeSeconds = 0;
     bool help = false;

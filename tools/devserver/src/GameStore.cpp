@@ -199,10 +199,10 @@ bool GameStore::registerDevice(const DeviceVisit& visit, Account& out, bool& cre
         std::string now = ServerClock::dateTime(clock_.now());
         Statement insert(
             db_,
-            "insert into accounts(userid, uuid, androidid, invitation_code, created_at, lastupd_time) "
-            "values(?, ?, ?, ?, ?, ?)");
+            "insert into accounts(userid, uuid, androidid, invitation_code, created_at, lastupd_time, goldcoin) "
+            "values(?, ?, ?, ?, ?, ?, ?)");
         insert.bind(1, userid).bind(2, visit.uuid).bind(3, visit.androidid).bind(4, newInvitationCode());
-        insert.bind(5, now).bind(6, now);
+        insert.bind(5, now).bind(6, now).bind(7, startCoins_);
         if (!insert.run()) return false;
         created = true;
         if (!loadAccount("where userid = ?", userid, "", out)) return false;

@@ -34,6 +34,8 @@ public:
     GameStore(Database& db, const ServerClock& clock);
 
     bool createSchema();
+    // The balance of every account created from now on (0 unless a development run asks).
+    void setStartCoins(int32_t coins) { startCoins_ = coins; }
 
     // The active account of the device, created on its first visit.
     bool registerDevice(const DeviceVisit& visit, Account& out, bool& created);
@@ -73,6 +75,7 @@ private:
     Database& db_;
     const ServerClock& clock_;
     std::mt19937 random_;
+    int32_t startCoins_ = 0;
 };
 
 }  // namespace devserver
