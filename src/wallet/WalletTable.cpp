@@ -40,13 +40,13 @@ engine::TableViewCell* newCell(const engine::Size& cellSize, const char* lineIma
     return cell;
 }
 
-engine::Label* addCellLabel(engine::Node* cell, const engine::Size& cellSize, const CellLabel& spec,
+engine::Label* addCellLabel(engine::Node* cell, const engine::Size& cellSize, const CellLabel& place,
                             const std::string& text) {
-    auto* label = WalletUi::label(text, WalletUi::TextStyle{spec.size, spec.colour, spec.bold});
+    auto* label = WalletUi::label(text, WalletUi::TextStyle{place.size, place.colour, place.bold});
     if (!label) return nullptr;
     label->setAnchorPoint(engine::Vec2(0, 0));
-    label->setPosition(spec.x * cellSize.width, spec.y * cellSize.height);
-    cell->addChild(label, 0, spec.tag);
+    label->setPosition(place.x * cellSize.width, place.y * cellSize.height);
+    cell->addChild(label, 0, place.tag);
     return label;
 }
 

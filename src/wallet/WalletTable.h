@@ -35,7 +35,7 @@ engine::TableView* addPanelTable(engine::Node* screen, const char* panelImage, f
                                  engine::Size* cellSize);
 // A new row with its divider along the bottom edge.
 engine::TableViewCell* newCell(const engine::Size& cellSize, const char* lineImage);
-engine::Label* addCellLabel(engine::Node* cell, const engine::Size& cellSize, const CellLabel& spec,
+engine::Label* addCellLabel(engine::Node* cell, const engine::Size& cellSize, const CellLabel& place,
                             const std::string& text);
 // The text of the row's label with this tag, when it has one.
 void setText(engine::Node* cell, int tag, const std::string& text);
