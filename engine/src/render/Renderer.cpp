@@ -146,6 +146,7 @@ struct Renderer::Impl {
     struct Scaled {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;  // offscreen targets blit these themselves
+        uint64_t id = 0;
         unsigned long lastUse = 0;
         size_t bytes = 0;
     };
@@ -154,6 +155,7 @@ struct Renderer::Impl {
     std::unordered_map<uint64_t, std::vector<ScaledKey>> scaledBySerial;
     size_t scaledBytes = 0;
     unsigned long useCounter = 0;
+    uint64_t nextScaledId = 1;
 
     void dropScaled(const ScaledKey& key) {
         auto it = scaled.find(key);
@@ -216,6 +218,7 @@ Renderer::~Renderer() {
     impl_->dropAll();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (target_) SDL_FreeSurface(target_);
+    if (kept_) SDL_FreeSurface(kept_);
 }
 
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool software) {
@@ -279,6 +282,7 @@ void Renderer::clear(const Color4B& color) {
         flushQueued();
         ops_.clear();
         clearPending_ = true;
+        frameStart_ = true;
         clearColor_ =
             (uint32_t(color.a) << 24) | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
         return;
@@ -330,6 +334,7 @@ void Renderer::present() {
 SDL_Surface* Renderer::getTargetSurface() {
     if (!target_) return nullptr;
     syncTarget();
+    targetKnown_ = false;  // the caller may draw into it
     return target_;
 }
 
@@ -481,6 +486,7 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
     if (custom && target_) {
         // Blend factors SDL cannot express: composite by hand into our own surface.
         syncTarget();
+        targetKnown_ = false;
         SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
         if (!s) return;
         const float cr_ = color.r / 255.0f, cg_ = color.g / 255.0f, cb_ = color.b / 255.0f,
@@ -537,13 +543,14 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
                 if (!entry.texture) return;
             }
             entry.bytes = bytes;
+            entry.id = impl_->nextScaledId++;
             it = impl_->scaled.emplace(key, entry).first;
             impl_->scaledBySerial[key.serial].push_back(key);
             impl_->scaledBytes += bytes;
         }
         it->second.lastUse = ++impl_->useCounter;
         if (target_) {
-            blitDirect(it->second.surface, left, top, color, opacity, mode);
+            blitDirect(it->second.surface, it->second.id, left, top, color, opacity, mode);
             return;
         }
         sdlTexture = it->second.texture;
@@ -612,6 +619,7 @@ void Renderer::fillPolygon(const AffineTransform& world, const std::vector<Vec2>
     }
     ++drawCalls_;
     if (target_) runOps();
+    targetKnown_ = false;
     SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(sdl_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
@@ -629,6 +637,7 @@ void Renderer::drawPolyline(const AffineTransform& world, const std::vector<Vec2
     if (closed) px.push_back(px.front());
     ++drawCalls_;
     if (target_) runOps();
+    targetKnown_ = false;
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
     SDL_RenderDrawLinesF(sdl_, px.data(), static_cast<int>(px.size()));
@@ -661,20 +670,32 @@ void Renderer::currentClip(int& l, int& t, int& r, int& b) const {
     }
 }
 
-// Straight-alpha blending as SDL does it: rgb = s*a + d*(1-a), alpha = a + d*(1-a).
-static inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a) {
-    const uint32_t inv = 255 - a;
-    auto mix = [&](int shift) {
-        const uint32_t v = ((s >> shift) & 0xff) * a + ((d >> shift) & 0xff) * inv + 128;
-        return ((v + (v >> 8)) >> 8) << shift;
-    };
-    const uint32_t da = d >> 24;
-    uint32_t outA = a + ((da * inv + 128 + ((da * inv + 128) >> 8)) >> 8);
-    return (outA << 24) | mix(16) | mix(8) | mix(0);
+// Straight-alpha blending as SDL does it: rgb = s*a + d*(1-a), alpha = a + d*(1-a),
+// each rounded as x/255. The four channels go through in one 64-bit word,
+// 16 bits each (255*255 + 128 fits).
+static inline uint64_t spreadChannels(uint32_t p) {
+    return (p & 0x00ff00ffu) | (uint64_t(p & 0xff00ff00u) << 24);
 }
 
-void Renderer::blitDirect(SDL_Surface* src, int left, int top, const Color3B& color, uint8_t opacity,
-                          int mode) {
+static inline uint32_t divide255(uint64_t v) {
+    constexpr uint64_t low = 0x00ff00ff00ff00ffull;
+    v = ((v + ((v >> 8) & low)) >> 8) & low;
+    return uint32_t(v) | uint32_t(v >> 24);
+}
+
+static constexpr uint64_t kHalf = 0x0080008000800080ull;
+
+// The source's own share of a blend: its colour (alpha counted as 1) times a, plus rounding.
+static inline uint64_t sourceShare(uint32_t s, uint32_t a) {
+    return spreadChannels(s | 0xff000000u) * a + kHalf;
+}
+
+static inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a) {
+    return divide255(sourceShare(s, a) + spreadChannels(d) * (255 - a));
+}
+
+void Renderer::blitDirect(SDL_Surface* src, uint64_t sourceId, int left, int top, const Color3B& color,
+                          uint8_t opacity, int mode) {
     int cl, ct, cr, cb;
     currentClip(cl, ct, cr, cb);
     const int x0 = std::max(left, cl), x1 = std::min(left + src->w, cr);
@@ -682,6 +703,7 @@ void Renderer::blitDirect(SDL_Surface* src, int left, int top, const Color3B& co
     if (x0 >= x1 || y0 >= y1) return;
     Op op;
     op.source = src;
+    op.sourceId = sourceId;
     op.x0 = x0;
     op.y0 = y0;
     op.x1 = x1;
@@ -710,6 +732,12 @@ void Renderer::fillDirect(int left, int top, int w, int h, const Color4B& color)
     ops_.push_back(op);
 }
 
+bool Renderer::Op::operator==(const Op& o) const {
+    return sourceId == o.sourceId && x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1 && left == o.left &&
+           top == o.top && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
+           color.a == o.color.a && mode == o.mode && opaque == o.opaque && clear == o.clear;
+}
+
 void Renderer::runOps() {
     if (ops_.empty() && !clearPending_) return;
     // Whatever lies under the last opaque full-frame picture never shows.
@@ -722,24 +750,91 @@ void Renderer::runOps() {
             break;
         }
     }
+    std::vector<Op> frame;
+    frame.reserve(ops_.size() - first + 1);
     if (clearPending_) {
-        SDL_FillRect(target_, nullptr, clearColor_);
+        Op op;
+        op.x1 = pixelWidth_;
+        op.y1 = pixelHeight_;
+        op.color = Color4B(uint8_t(clearColor_ >> 16), uint8_t(clearColor_ >> 8), uint8_t(clearColor_),
+                           uint8_t(clearColor_ >> 24));
+        op.opaque = true;
+        op.clear = true;
+        frame.push_back(op);
         clearPending_ = false;
     }
+    frame.insert(frame.end(), ops_.begin() + static_cast<std::ptrdiff_t>(first), ops_.end());
+    ops_.clear();
+    if (!frameStart_) {
+        // A later batch of the frame: drawn over what is there.
+        targetKnown_ = false;
+        runOps(frame.data(), frame.data() + frame.size());
+        return;
+    }
+    frameStart_ = false;
+    if (targetKnown_ && frame == targetOps_) {
+        lastOps_ = std::move(frame);
+        return;
+    }
+    const auto sharedLead = [](const std::vector<Op>& a, const std::vector<Op>& b) {
+        return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+                                   a.begin());
+    };
+    // Pixels a run of drawing touches, blending counted thrice (it reads, mixes and writes).
+    const auto drawingWork = [](const std::vector<Op>& ops, size_t from, size_t to) {
+        size_t work = 0;
+        for (size_t i = from; i < to; ++i) {
+            const size_t area = size_t(ops[i].x1 - ops[i].x0) * size_t(ops[i].y1 - ops[i].y0);
+            work += ops[i].opaque ? area : 3 * area;
+        }
+        return work;
+    };
+    size_t done = 0;
+    if (kept_ && !keptOps_.empty() && sharedLead(frame, keptOps_) == keptOps_.size()) {
+        SDL_BlitSurface(kept_, nullptr, target_, nullptr);
+        done = keptOps_.size();
+    }
+    // Keep a longer lead when it repeats the last frame's and drawing it costs
+    // more than the copy that brings it back.
+    const size_t lead = sharedLead(frame, lastOps_);
+    const size_t framePixels = size_t(pixelWidth_) * size_t(pixelHeight_);
+    if (lead > done && drawingWork(frame, done, lead) > 2 * framePixels) {
+        runOps(frame.data() + done, frame.data() + lead);
+        if (!kept_) {
+            kept_ = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (kept_) SDL_SetSurfaceBlendMode(kept_, SDL_BLENDMODE_NONE);
+        }
+        if (kept_) {
+            SDL_BlitSurface(target_, nullptr, kept_, nullptr);
+            keptOps_.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(lead));
+        }
+        done = lead;
+    } else if (done == 0) {
+        keptOps_.clear();
+    }
+    runOps(frame.data() + done, frame.data() + frame.size());
+    targetOps_ = frame;
+    targetKnown_ = true;
+    lastOps_ = std::move(frame);
+}
+
+void Renderer::runOps(const Op* begin, const Op* end) {
     auto* base = static_cast<uint8_t*>(target_->pixels);
     const size_t pitch = static_cast<size_t>(target_->pitch);
-    for (size_t i = first; i < ops_.size(); ++i) {
-        const Op& op = ops_[i];
+    for (const Op* it = begin; it != end; ++it) {
+        const Op& op = *it;
         const int n = op.x1 - op.x0;
         const Color4B c = op.color;
         if (!op.source) {
             const uint32_t p = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+            const uint64_t share = sourceShare(p, c.a);
+            const uint32_t inv = 255u - c.a;
             for (int y = op.y0; y < op.y1; ++y) {
                 uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch) + op.x0;
-                if (c.a == 255)
+                if (c.a == 255 || op.clear)
                     std::fill(d, d + n, p);
                 else
-                    for (int x = 0; x < n; ++x) d[x] = blendPixel(p, d[x], c.a);
+                    for (int x = 0; x < n; ++x) d[x] = divide255(share + spreadChannels(d[x]) * inv);
             }
             continue;
         }
@@ -786,7 +881,6 @@ void Renderer::runOps() {
             }
         }
     }
-    ops_.clear();
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+
+#include <SDL.h>
 
 #include "engine/base/Director.h"
 #include "engine/render/Capture.h"
@@ -222,6 +225,82 @@ TEST_F(RendererTest, DrawingAnotherSceneDropsTheImagesOfTheScenesThatWent) {
     EXPECT_EQ(images->getImageCount(), 1u);
     EXPECT_NE(engine::Sprite::create("gone.png"), nullptr);
     EXPECT_EQ(images->getImageCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// What an offscreen renderer shows now, rows top-down.
+std::vector<uint32_t> pixelsOf(engine::Renderer& renderer) {
+    SDL_Surface* s = renderer.readPixels();
+    std::vector<uint32_t> px;
+    if (!s) return px;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        px.insert(px.end(), row, row + s->w);
+    }
+    SDL_FreeSurface(s);
+    return px;
+}
+
+// A renderer that draws frame after frame reuses what repeats; every frame
+// must still equal what a new renderer draws of the same scene.
+TEST_F(RendererTest, FramesThatRepeatMostOfTheLastOneShowEveryChange) {
+    res.image("back.png", 160, 300, Color4B(30, 120, 200, 255));
+    res.image("back2.png", 160, 300, Color4B(200, 60, 20, 255));
+    res.image("panel.png", 80, 60, Color4B(250, 250, 240, 255));
+    auto* back = engine::Sprite::create("back.png");
+    back->setScaleX(768 / back->getContentSize().width);
+    back->setScaleY(1664 / back->getContentSize().height);
+    back->setPosition(384, 832);
+    scene->addChild(back);
+    auto* under = engine::Sprite::create("panel.png");  // something small under the dimming
+    under->setPosition(100, 1500);
+    scene->addChild(under);
+    scene->addChild(engine::LayerColor::create(Color4B(0, 0, 0, 140)));
+    auto* panel = engine::Sprite::create("panel.png");
+    panel->setPosition(384, 832);
+    scene->addChild(panel);
+    auto* shapes = engine::DrawNode::create();
+    scene->addChild(shapes);
+
+    auto renderer = engine::Renderer::createOffscreen(384, 832);
+    ASSERT_TRUE(renderer);
+    auto expectFresh = [&](const char* step) {
+        renderer->render(scene);
+        auto fresh = engine::Renderer::createOffscreen(384, 832);
+        fresh->render(scene);
+        EXPECT_TRUE(pixelsOf(*renderer) == pixelsOf(*fresh)) << step;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"first frame", [] {}},
+        {"the same again", [] {}},
+        {"and again", [] {}},
+        {"the popup moves", [&] { panel->setPosition(300, 700); }},
+        {"it moves again", [&] { panel->setPosition(310, 690); }},
+        {"something under the dimming moves", [&] { under->setPosition(200, 1400); }},
+        {"the same again", [] {}},
+        {"the background changes its picture", [&] { back->setTexture("back2.png"); }},
+        {"the background fades", [&] { back->setOpacity(100); }},
+        {"a shape drawn over everything",
+         [&] {
+             const Vec2 corners[] = {Vec2(10, 10), Vec2(300, 40), Vec2(120, 400)};
+             shapes->drawSolidPoly(corners, 3, engine::Color4F(0, 1, 0, 1));
+         }},
+        {"the shape goes", [&] { shapes->clear(); }},
+        {"the popup goes", [&] { panel->setVisible(false); }},
+        {"the same again", [] {}},
+    };
+    for (const auto& step : steps) {
+        step.second();
+        expectFresh(step.first);
+    }
+    // Whoever draws into the target directly gets it redrawn on the next frame.
+    SDL_Surface* target = renderer->getTargetSurface();
+    SDL_FillRect(target, nullptr, 0xffff00ffu);
+    expectFresh("after drawing into the target");
 }
 
 }  // namespace

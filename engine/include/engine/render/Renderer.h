@@ -105,7 +105,8 @@ private:
     void syncTarget();
     void runOps();
     void currentClip(int& left, int& top, int& right, int& bottom) const;
-    void blitDirect(SDL_Surface* source, int left, int top, const Color3B& color, uint8_t opacity, int mode);
+    void blitDirect(SDL_Surface* source, uint64_t sourceId, int left, int top, const Color3B& color,
+                    uint8_t opacity, int mode);
     void fillDirect(int left, int top, int w, int h, const Color4B& color);
 
     std::unique_ptr<Impl> impl_;
@@ -117,15 +118,29 @@ private:
     // everything under a full-frame opaque picture can be skipped.
     struct Op {
         SDL_Surface* source = nullptr;       // null: a fill
+        uint64_t sourceId = 0;               // names the source's pixels, which never change
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // clipped target area
         int left = 0, top = 0;               // where the source's corner lands
         Color4B color;
         int mode = 0;
         bool opaque = false;
+        bool clear = false;  // sets the pixels to the colour, alpha included
+        bool operator==(const Op& o) const;
     };
+    void runOps(const Op* begin, const Op* end);
     std::vector<Op> ops_;
     bool clearPending_ = false;
     uint32_t clearColor_ = 0;
+    // Most frames repeat most of the last one: the screen under a popup, the
+    // popup itself. The frame's first batch of drawing is compared with the
+    // last frame's; a stable leading part is kept as a picture and copied in,
+    // and a frame equal to what the target already shows is not drawn at all.
+    bool frameStart_ = false;
+    bool targetKnown_ = false;      // the target shows exactly targetOps_
+    std::vector<Op> targetOps_;
+    std::vector<Op> lastOps_;       // the last frame's first batch
+    std::vector<Op> keptOps_;       // what `kept_` shows
+    SDL_Surface* kept_ = nullptr;   // owned
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     Size viewSize_;
