@@ -149,6 +149,7 @@ bool DesktopHost::start() {
             return false;
         }
         renderer_ = engine::Renderer::createForWindow(window_, false);
+        if (renderer_) renderer_->setHoldsFramesWhileDecoding(true);
         SDL_StopTextInput();  // until a text field asks for the keyboard
         engine::TextInput::setKeyboardHandler([](bool open) {
             if (open)
@@ -261,7 +262,10 @@ void DesktopHost::handleEvents(bool& quit) {
 
 bool DesktopHost::shoot(const std::string& path) {
     renderer_->setViewSize(Director::getInstance()->getDesignResolutionSize());
+    // A screenshot shows every picture, however long its decoding takes.
+    renderer_->setHoldsFramesWhileDecoding(false);
     renderer_->render(Director::getInstance()->getRunningScene(), ads_->overlay());
+    renderer_->setHoldsFramesWhileDecoding(!options_.headless || frameLog_);
     if (!renderer_->savePNG(path)) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return false;
@@ -333,8 +337,13 @@ void DesktopHost::step() {
     renderer_->render(director->getRunningScene(), ads_->overlay());
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(frameLog_, "frame %ld %.3f %s %ld\n", ++frameCount_, ms,
-                 screenName(director->getRunningScene()).c_str(), residentKb());
+    std::fprintf(frameLog_, "frame %ld %.3f %s %ld%s\n", ++frameCount_, ms,
+                 screenName(director->getRunningScene()).c_str(), residentKb(),
+                 renderer_->drewLastFrame() ? "" : " held");
+    // Paced as a display would be, so work left to other threads (decoding)
+    // gets the time it would have between two frames.
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(kStep)));
 }
 
 void DesktopHost::runFrames(double seconds) {
@@ -368,6 +377,8 @@ int DesktopHost::runHeadless() {
         std::fprintf(stderr, "cannot write the frame log %s\n", options_.frameLog.c_str());
         return 1;
     }
+    // Frames drawn for the log are drawn as a screen's would be.
+    renderer_->setHoldsFramesWhileDecoding(frameLog_ != nullptr);
     std::vector<ScriptCommand> commands;
     if (!options_.script.empty()) {
         std::ifstream in(options_.script);
@@ -389,6 +400,9 @@ int DesktopHost::runHeadless() {
     for (const ScriptCommand& c : commands) {
         if (c.verb == "wait") {
             runFrames(c.numbers[0]);
+        } else if (c.verb == "sleep") {
+            // The game stands still: no frame, no timer, no answer taken.
+            std::this_thread::sleep_for(std::chrono::duration<double>(c.numbers[0]));
         } else if (c.verb == "settle") {
             settle(c.numbers[0]);
         } else if (c.verb == "tap") {

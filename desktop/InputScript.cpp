@@ -16,7 +16,7 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
         c.line = number;
         in >> c.verb;
         size_t expected = 0;
-        if (c.verb == "wait" || c.verb == "settle")
+        if (c.verb == "wait" || c.verb == "settle" || c.verb == "sleep")
             expected = 1;
         else if (c.verb == "tap")
             expected = 2;

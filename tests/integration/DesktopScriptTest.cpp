@@ -77,13 +77,14 @@ TEST_F(DesktopScriptTest, TheNewVerbsAreReadWithTheirArguments) {
     std::vector<ScriptCommand> commands;
     std::string error;
     ASSERT_TRUE(
-        parseInputScript("taptext 成语接龙\ntapimage public_learned_btn.png\nsettle 2.5\n", commands, error))
+        parseInputScript("taptext 成语接龙\ntapimage public_learned_btn.png\nsettle 2.5\nsleep 1\n", commands, error))
         << error;
-    ASSERT_EQ(commands.size(), 3u);
+    ASSERT_EQ(commands.size(), 4u);
     EXPECT_EQ(commands[0].text, "成语接龙");
     EXPECT_EQ(commands[1].text, "public_learned_btn.png");
     EXPECT_EQ(commands[2].numbers, std::vector<float>{2.5f});
-    for (const char* bad : {"taptext\n", "tapimage   \n", "settle\n", "settle -1\n"}) {
+    EXPECT_EQ(commands[3].numbers, std::vector<float>{1.0f});
+    for (const char* bad : {"taptext\n", "tapimage   \n", "settle\n", "settle -1\n", "sleep\n", "sleep -2\n"}) {
         commands.clear();
         EXPECT_FALSE(parseInputScript(bad, commands, error)) << bad;
     }

@@ -332,7 +332,7 @@ TEST_F(FullRunTest, KilledAfterEachStepTheRestartKeepsEverythingStored) {
         writable = dir.path() + "after-" + steps[i].name + "/";
         const std::string marker = dir.path() + "step-done.png";
         std::filesystem::remove(marker);
-        const std::string script = writeScript("step.txt", prefix + "shot " + marker + "\nwait 600\n");
+        const std::string script = writeScript("step.txt", prefix + "shot " + marker + "\nsleep 600\n");
         const pid_t pid = startHost(script, dir.path());
         ASSERT_GT(pid, 0);
         int status = 0;

@@ -4,9 +4,13 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
+#include "render/ImageDecoder.h"
 
 namespace engine {
 namespace {
@@ -18,6 +22,26 @@ bool statFile(const std::string& path, long long& mtimeNs, long long& size) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     size = static_cast<long long>(st.st_size);
+    return true;
+}
+
+// The size a PNG file declares, read from its header.
+bool pngSize(const std::string& path, int& w, int& h) {
+    unsigned char head[24];
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!read || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto big = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
+               head[at + 3];
+    };
+    const uint32_t width = big(16), height = big(20);
+    if (width == 0 || height == 0 || width > (1u << 14) || height > (1u << 14)) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
     return true;
 }
 
@@ -64,7 +88,19 @@ Texture* ImageCache::addImage(const std::string& file) {
         it->second.texture->release();
         entries_.erase(it);
     }
-    Texture* texture = loadImage(path);
+    // The game's own pictures decode on the workers while the caller goes on;
+    // files from elsewhere (downloads) are checked whole before they count.
+    Texture* texture = nullptr;
+    int w = 0, h = 0;
+    if (!file.empty() && file[0] != '/' && pngSize(path, w, h)) {
+        texture = Texture::createPending(w, h, ImageDecoder::instance().decode(path));
+        if (texture) {
+            texture->setPath(path);
+            texture->retain();
+        }
+    } else {
+        texture = loadImage(path);
+    }
     if (!texture) return nullptr;
     entries_[path] = Entry{texture, mtime, size};
     return texture;

@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "render/ImageDecoder.h"
 
 namespace engine {
 namespace {
@@ -299,6 +300,8 @@ void Renderer::render(Scene* scene, const Color4B& background) {
 }
 
 void Renderer::render(Scene* scene, Node* overlay, const Color4B& background) {
+    drewLast_ = !(holdsWhileDecoding_ && ImageDecoder::instance().pendingCount() > 0);
+    if (!drewLast_) return;
     if (!target_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl_, &w, &h);

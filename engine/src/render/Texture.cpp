@@ -9,35 +9,58 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "render/ImageDecoder.h"
 
 namespace engine {
 namespace {
 
 std::atomic<uint64_t> g_nextSerial{1};
 
-bool scanOpaque(SDL_Surface* s) {
+}  // namespace
+
+bool Texture::isFullyOpaque(SDL_Surface* s) {
     const auto* row = static_cast<const uint8_t*>(s->pixels);
     for (int y = 0; y < s->h; ++y, row += s->pitch) {
         const auto* p = reinterpret_cast<const uint32_t*>(row);
-        for (int x = 0; x < s->w; ++x)
-            if ((p[x] >> 24) != 0xff) return false;
+        uint32_t all = 0xffffffffu;
+        for (int x = 0; x < s->w; ++x) all &= p[x];
+        if ((all >> 24) != 0xff) return false;
     }
     return true;
 }
 
-}  // namespace
+SDL_Surface* Texture::convertToArgb(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    const uint32_t format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    if (format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(surface)) {
+        // What PNG decoding gives: red and blue swapped, far quicker by hand than by a general blit.
+        SDL_Surface* out =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (out) {
+            for (int y = 0; y < surface->h; ++y) {
+                const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                    static_cast<size_t>(y) * surface->pitch);
+                auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                                        static_cast<size_t>(y) * out->pitch);
+                for (int x = 0; x < surface->w; ++x) {
+                    const uint32_t v = src[x];
+                    dst[x] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+                }
+            }
+            SDL_FreeSurface(surface);
+            return out;
+        }
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!converted) logWarn("image conversion failed: %s", SDL_GetError());
+    return converted;
+}
 
 Texture* Texture::createWithSurface(SDL_Surface* surface) {
+    surface = convertToArgb(surface);
     if (!surface) return nullptr;
-    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        if (!converted) {
-            logWarn("image conversion failed: %s", SDL_GetError());
-            return nullptr;
-        }
-        surface = converted;
-    }
     if (surface->w <= 0 || surface->h <= 0) {
         SDL_FreeSurface(surface);
         return nullptr;
@@ -51,7 +74,7 @@ Texture* Texture::createWithSurface(SDL_Surface* surface) {
     texture->surface_ = surface;
     texture->width_ = surface->w;
     texture->height_ = surface->h;
-    texture->opaque_ = scanOpaque(surface);
+    texture->opaque_ = isFullyOpaque(surface);
     texture->serial_ = g_nextSerial++;
     texture->autorelease();
     return texture;
@@ -72,6 +95,43 @@ Texture* Texture::createWithRGBA(int width, int height, const uint8_t* rgba, int
     return createWithSurface(s);
 }
 
+Texture* Texture::createPending(int width, int height, std::shared_ptr<DecodedImage> pending) {
+    if (width <= 0 || height <= 0 || !pending) return nullptr;
+    auto* texture = new (std::nothrow) Texture();
+    if (!texture) return nullptr;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pending_ = std::move(pending);
+    texture->serial_ = g_nextSerial++;
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture::isReady() const {
+    if (pending_ && pending_->isDone()) adopt();
+    return !pending_;
+}
+
+void Texture::adopt() const {
+    bool opaque = false;
+    SDL_Surface* s = pending_->take(opaque);
+    const std::string path = pending_->path;
+    pending_.reset();
+    if (s && (s->w != width_ || s->h != height_)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    if (!s) {
+        logWarn("not an image: %s", path.c_str());
+        s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (s) SDL_FillRect(s, nullptr, 0);
+        opaque = false;
+    }
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    surface_ = s;
+    opaque_ = opaque;
+}
+
 Texture::~Texture() {
     Renderer::forgetTexture(serial_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -84,6 +144,7 @@ Size Texture::getContentSize() const {
 }
 
 Color4B Texture::getPixel(int x, int y) const {
+    settle();
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
     const auto* row =
         static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
@@ -92,6 +153,7 @@ Color4B Texture::getPixel(int x, int y) const {
 }
 
 bool Texture::savePNG(const std::string& path) const {
+    settle();
     if (!surface_) return false;
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
         logWarn("could not save %s: %s", path.c_str(), SDL_GetError());

@@ -17,7 +17,11 @@ public:
 
     // A resource name (looked up through the search paths) or an absolute
     // path. Null when the file is missing or not a decodable image; the
-    // cache keeps its own reference to what it returns.
+    // cache keeps its own reference to what it returns. A resource that is a
+    // PNG comes back at once with its size and decodes on a worker thread;
+    // its pixels are there whenever they are asked for (Texture waits), and
+    // one whose body turns out broken shows transparent. Files named by
+    // their full path (downloads) are decoded whole before they count.
     Texture* addImage(const std::string& file);
     // Decodes without caching; the caller owns the returned reference.
     static Texture* loadImage(const std::string& fullPath);

@@ -55,6 +55,12 @@ public:
     // Visits the node (and its children) as if its parent's world transform were `parentTransform`.
     void renderNode(Node* node, const AffineTransform& parentTransform, uint8_t parentOpacity = 255);
     void present();
+    // A renderer for the screen may show its last frame again while pictures
+    // are still decoding, instead of waiting for them; one that makes
+    // pictures (captures, snapshots, tests) waits, as it does by default.
+    void setHoldsFramesWhileDecoding(bool hold) { holdsWhileDecoding_ = hold; }
+    // False when the last render() held the frame before.
+    bool drewLastFrame() const { return drewLast_; }
 
     // Offscreen target surface (ARGB); null for windows. Flushes pending drawing first.
     SDL_Surface* getTargetSurface();
@@ -95,6 +101,8 @@ private:
     // The scene drawn last: when another one is drawn, the images that only
     // the image cache still holds (those of the scenes that went) are dropped.
     const Scene* lastScene_ = nullptr;
+    bool holdsWhileDecoding_ = false;
+    bool drewLast_ = false;
 
     struct Impl;
     Renderer();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/base/Color.h"
@@ -10,6 +11,8 @@
 struct SDL_Surface;
 
 namespace engine {
+
+struct DecodedImage;
 
 // Decoded pixels of one image (32-bit ARGB, straight alpha), independent of
 // any window. Renderers upload it on first use and forget their copies when
@@ -21,18 +24,33 @@ public:
     static Texture* createWithSurface(SDL_Surface* surface);
     // Rows top-down, `pitch` bytes apart, pixels as RGBA bytes.
     static Texture* createWithRGBA(int width, int height, const uint8_t* rgba, int pitch = 0);
+    // A picture of the given size whose pixels arrive from `pending`; a
+    // picture that fails to decode shows transparent.
+    static Texture* createPending(int width, int height, std::shared_ptr<DecodedImage> pending);
     ~Texture() override;
+
+    // The surface converted to ARGB8888 (taking it); null when it cannot be.
+    static SDL_Surface* convertToArgb(SDL_Surface* surface);
+    static bool isFullyOpaque(SDL_Surface* surface);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     // Pixels divided by the director's content scale factor.
     Size getContentSize() const;
     // Opaque when every pixel has alpha 255; such images are copied without blending.
-    bool isOpaque() const { return opaque_; }
+    bool isOpaque() const {
+        settle();
+        return opaque_;
+    }
     // Top-down pixel coordinates; transparent black outside.
     Color4B getPixel(int x, int y) const;
 
-    SDL_Surface* getSurface() const { return surface_; }
+    SDL_Surface* getSurface() const {
+        settle();
+        return surface_;
+    }
+    // Whether the pixels are there without waiting for them.
+    bool isReady() const;
     // Unique for the life of the process (addresses get reused, serials do not).
     uint64_t getSerial() const { return serial_; }
     // Where it was loaded from, empty for made-up textures.
@@ -46,10 +64,17 @@ protected:
     Texture() = default;
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    // Takes the decoded pixels, waiting for them when they are not there yet.
+    void settle() const {
+        if (pending_) adopt();
+    }
+    void adopt() const;
+
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable std::shared_ptr<DecodedImage> pending_;
     int width_ = 0;
     int height_ = 0;
-    bool opaque_ = false;
+    mutable bool opaque_ = false;
     uint64_t serial_ = 0;
     std::string path_;
 };

@@ -1,0 +1,186 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "engine/render/ImageCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Sprite.h"
+#include "render/PngDecode.h"
+#include "support/EngineHarness.h"
+#include "support/Pixels.h"
+#include "support/ScratchResources.h"
+
+using engine::Color4B;
+
+namespace {
+
+struct PngKind {
+    const char* name;
+    int colorType;
+    int bitDepth;
+    bool interlaced;
+    bool transparentEntry;  // a tRNS chunk (palette or single colour)
+};
+
+// A 7 x 5 picture of the given kind whose samples differ from pixel to pixel.
+bool writePng(const std::string& path, const PngKind& k) {
+    const int w = 7, h = 5;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, k.bitDepth, k.colorType,
+                 k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (k.colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_color palette[16];
+        png_byte alpha[16];
+        for (int i = 0; i < 16; ++i) {
+            palette[i] = png_color{png_byte(i * 16), png_byte(255 - i * 9), png_byte(i * 5)};
+            alpha[i] = png_byte(i * 17);
+        }
+        png_set_PLTE(png, info, palette, 16);
+        if (k.transparentEntry) png_set_tRNS(png, info, alpha, 16, nullptr);
+    } else if (k.transparentEntry) {
+        png_color_16 key{};
+        key.gray = 3;
+        key.red = 3;
+        key.green = 6;
+        key.blue = 9;
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info);
+    const int bytes = k.bitDepth == 16 ? 2 : 1;
+    std::vector<png_byte> row(size_t(w) * channels * bytes + 8);
+    for (int pass = 0, passes = png_set_interlace_handling(png); pass < passes; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < channels; ++c) {
+                    const int v = (x * 37 + y * 11 + c * 53) % 256;
+                    if (k.colorType == PNG_COLOR_TYPE_PALETTE) {
+                        row[x] = png_byte((x + y * w) % 16);
+                    } else if (bytes == 2) {
+                        row[(x * channels + c) * 2] = png_byte(v);
+                        row[(x * channels + c) * 2 + 1] = png_byte(255 - v);
+                    } else {
+                        row[x * channels + c] = png_byte(v);
+                    }
+                }
+            }
+            if (k.transparentEntry && k.colorType == PNG_COLOR_TYPE_RGB) {
+                row[0] = 3, row[1] = 6, row[2] = 9;  // the first pixel of each row is the transparent colour
+            }
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
+uint32_t pixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch)[x];
+}
+
+class ImageDecodeTest : public testsupport::EngineTest {
+protected:
+    testsupport::ScratchResources res;
+};
+
+// Our reader gives what SDL_image gives for every kind of PNG, straight into ARGB.
+TEST_F(ImageDecodeTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
+    const PngKind kinds[] = {
+        {"rgba", PNG_COLOR_TYPE_RGBA, 8, false, false},
+        {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false},
+        {"rgb with a transparent colour", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"palette with alpha", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 4, false, false},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+        {"16-bit rgba", PNG_COLOR_TYPE_RGBA, 16, false, false},
+        {"interlaced rgba", PNG_COLOR_TYPE_RGBA, 8, true, false},
+    };
+    for (const PngKind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string path = res.root() + "kind.png";
+        ASSERT_TRUE(writePng(path, k));
+        SDL_Surface* ours = engine::decodePngFile(path);
+        SDL_Surface* theirs = SDL_ConvertSurfaceFormat(IMG_Load(path.c_str()), SDL_PIXELFORMAT_ARGB8888, 0);
+        ASSERT_NE(ours, nullptr);
+        ASSERT_NE(theirs, nullptr);
+        ASSERT_EQ(ours->format->format, static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_EQ(ours->w, theirs->w);
+        ASSERT_EQ(ours->h, theirs->h);
+        int differing = 0;
+        for (int y = 0; y < ours->h; ++y)
+            for (int x = 0; x < ours->w; ++x) differing += pixelAt(ours, x, y) != pixelAt(theirs, x, y);
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+    }
+}
+
+TEST_F(ImageDecodeTest, ABrokenOrCutFileIsNoPicture) {
+    const std::string whole = res.image("whole.png", 40, 30, Color4B(10, 200, 30, 255));
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = res.root() + "cut.png";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const std::string download = res.root() + "download.png";
+    std::ofstream(download, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const std::string garbage = res.root() + "garbage.png";
+    std::ofstream(garbage, std::ios::binary) << "not a picture at all, only words";
+    EXPECT_EQ(engine::decodePngFile(cut), nullptr);
+    EXPECT_EQ(engine::decodePngFile(garbage), nullptr);
+    EXPECT_EQ(engine::decodePngFile(res.root() + "missing.png"), nullptr);
+
+    auto* images = engine::ImageCache::getInstance();
+    // Not a PNG at all: no picture, as before.
+    EXPECT_EQ(images->addImage("garbage.png"), nullptr);
+    // A picture of ours that breaks off after its header keeps its size and shows nothing.
+    engine::Texture* broken = images->addImage("cut.png");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->getPixelsWide(), 40);
+    EXPECT_EQ(broken->getPixelsHigh(), 30);
+    EXPECT_EQ(broken->getPixel(20, 15), Color4B(0, 0, 0, 0));
+    EXPECT_FALSE(broken->isOpaque());
+    // A file given by its full path (a download) is checked whole before it counts.
+    EXPECT_EQ(images->addImage(download), nullptr);
+}
+
+// Pictures decode on other threads, but whoever asks for their pixels, and
+// every renderer that does not hold frames, sees them whole.
+TEST_F(ImageDecodeTest, PicturesDecodedElsewhereAreWholeWhenDrawnOrRead) {
+    auto* scene = engine::Scene::create();
+    testsupport::show(scene);
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "pic" + std::to_string(i) + ".png";
+        res.image(name, 300, 200, Color4B(uint8_t(40 * i), 90, 200, 255));
+        auto* sprite = engine::Sprite::create(name);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 300);
+        sprite->setPosition(100 + 100 * i, 200 + 200 * i);
+        scene->addChild(sprite);
+    }
+    const testsupport::PixelImage img = testsupport::PixelImage::renderRunningScene();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(img.atPoint(100 + 100 * i, 200 + 200 * i), Color4B(uint8_t(40 * i), 90, 200, 255)) << i;
+    EXPECT_TRUE(engine::ImageCache::getInstance()->addImage("pic5.png")->isOpaque());
+}
+
+}  // namespace
