@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -28,7 +29,12 @@ std::vector<Renderer*>& liveRenderers() {
 // neighbour and slow, so each texture is stretched once (bilinear) to the
 // pixel size it is drawn at and then copied 1:1.
 constexpr size_t kScaledBudgetBytes = size_t(192) << 20;
+// A texture keeps a few copies (a sprite that scales makes a new one each
+// frame); small ones more, since a nine-slice picture alone needs nine and
+// cells drawn at rounded sizes a few each.
 constexpr size_t kScaledPerTexture = 4;
+constexpr size_t kSmallCopiesPerTexture = 32;
+constexpr size_t kSmallCopiesBytes = size_t(4) << 20;
 
 struct ScaledKey {
     uint64_t serial;
@@ -85,6 +91,54 @@ SDL_Surface* stretched(SDL_Surface* surface, const SDL_Rect& src, int w, int h, 
     }
     if (fx || fy) flipSurface(out, fx, fy);
     return out;
+}
+
+// Runs of one kind along each row of a stretched copy, kept with it (in the
+// surface's user data): clear pixels are skipped, opaque ones copied whole,
+// only the others blended. Panels are mostly opaque inside and clear around.
+struct RowRuns {
+    enum Kind : uint8_t { Clear, Opaque, Mixed };
+    struct Run {
+        uint16_t start, length;
+        Kind kind;
+    };
+    std::vector<uint32_t> rowFirst;  // per row, its first run; one more at the end
+    std::vector<Run> runs;
+};
+
+void attachRuns(SDL_Surface* s) {
+    if (s->w > 0xffff) return;
+    auto* rr = new (std::nothrow) RowRuns();
+    if (!rr) return;
+    rr->rowFirst.reserve(static_cast<size_t>(s->h) + 1);
+    for (int y = 0; y < s->h; ++y) {
+        rr->rowFirst.push_back(static_cast<uint32_t>(rr->runs.size()));
+        const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                          static_cast<size_t>(y) * s->pitch);
+        int x = 0;
+        while (x < s->w) {
+            const uint32_t a = p[x] >> 24;
+            const RowRuns::Kind kind = a == 0 ? RowRuns::Clear : a == 255 ? RowRuns::Opaque : RowRuns::Mixed;
+            int end = x + 1;
+            while (end < s->w) {
+                const uint32_t b = p[end] >> 24;
+                const RowRuns::Kind k = b == 0 ? RowRuns::Clear : b == 255 ? RowRuns::Opaque : RowRuns::Mixed;
+                if (k != kind) break;
+                ++end;
+            }
+            if (kind != RowRuns::Clear)
+                rr->runs.push_back(RowRuns::Run{uint16_t(x), uint16_t(end - x), kind});
+            x = end;
+        }
+    }
+    rr->rowFirst.push_back(static_cast<uint32_t>(rr->runs.size()));
+    s->userdata = rr;
+}
+
+void freeCopy(SDL_Surface* s) {
+    delete static_cast<RowRuns*>(s->userdata);
+    s->userdata = nullptr;
+    SDL_FreeSurface(s);
 }
 
 struct Rgba {
@@ -157,12 +211,19 @@ struct Renderer::Impl {
     size_t scaledBytes = 0;
     unsigned long useCounter = 0;
     uint64_t nextScaledId = 1;
+    // Copies dropped while recorded blits may still read them; freed once those ran.
+    std::vector<SDL_Surface*> retired;
+
+    void freeRetired() {
+        for (SDL_Surface* s : retired) freeCopy(s);
+        retired.clear();
+    }
 
     void dropScaled(const ScaledKey& key) {
         auto it = scaled.find(key);
         if (it == scaled.end()) return;
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        if (it->second.surface) SDL_FreeSurface(it->second.surface);
+        if (it->second.surface) retired.push_back(it->second.surface);
         scaledBytes -= it->second.bytes;
         scaled.erase(it);
         auto list = scaledBySerial.find(key.serial);
@@ -190,11 +251,12 @@ struct Renderer::Impl {
         uploads.clear();
         for (auto& s : scaled) {
             if (s.second.texture) SDL_DestroyTexture(s.second.texture);
-            if (s.second.surface) SDL_FreeSurface(s.second.surface);
+            if (s.second.surface) freeCopy(s.second.surface);
         }
         scaled.clear();
         scaledBySerial.clear();
         scaledBytes = 0;
+        freeRetired();
     }
 
     void evictOldest() {
@@ -273,7 +335,6 @@ float Renderer::getTextScale() const {
 
 void Renderer::forgetTexture(uint64_t serial) {
     for (Renderer* r : liveRenderers()) {
-        if (r->impl_->scaledBySerial.count(serial)) r->syncTarget();
         r->impl_->forget(serial);
     }
 }
@@ -299,9 +360,37 @@ void Renderer::render(Scene* scene, const Color4B& background) {
     render(scene, nullptr, background);
 }
 
+namespace {
+
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Leaves room in a 60 Hz frame for the frame's own drawing.
+constexpr double kPrepareBudgetMs = 8;
+
+}  // namespace
+
+bool Renderer::beginPreparing() {
+    if (!holdsWhileDecoding_) return true;
+    if (preparedMs_ >= kPrepareBudgetMs) {
+        unready_ = true;
+        return false;
+    }
+    preparingSince_ = nowMs();
+    return true;
+}
+
+void Renderer::endPreparing() {
+    if (holdsWhileDecoding_) preparedMs_ += nowMs() - preparingSince_;
+}
+
 void Renderer::render(Scene* scene, Node* overlay, const Color4B& background) {
     drewLast_ = !(holdsWhileDecoding_ && ImageDecoder::instance().pendingCount() > 0);
     if (!drewLast_) return;
+    unready_ = false;
+    preparedMs_ = 0;
     if (!target_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -319,6 +408,17 @@ void Renderer::render(Scene* scene, Node* overlay, const Color4B& background) {
     clear(background);
     if (scene) scene->visit(*this, AffineTransform::IDENTITY, 255, false);
     if (overlay) overlay->visit(*this, AffineTransform::IDENTITY, 255, false);
+    if (unready_) {
+        // Not shown: the window keeps its last frame; an offscreen target
+        // drops what was recorded.
+        ops_.clear();
+        clearPending_ = false;
+        frameStart_ = false;
+        flushQueued();
+        targetKnown_ = false;
+        drewLast_ = false;
+        return;
+    }
     present();
 }
 
@@ -522,23 +622,28 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
         ScaledKey key{texture->getSerial(), src.x, src.y, src.w, src.h, w, h, fx, fy};
         auto it = impl_->scaled.find(key);
         if (it == impl_->scaled.end()) {
-            auto& siblings = impl_->scaledBySerial[key.serial];
-            if (siblings.size() >= kScaledPerTexture ||
-                impl_->scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudgetBytes)
-                syncTarget();  // queued blits may use what is about to go
-            if (siblings.size() >= kScaledPerTexture) {
+            if (!beginPreparing()) return;
+            const size_t bytes = size_t(w) * size_t(h) * 4;
+            for (;;) {
+                auto& siblings = impl_->scaledBySerial[key.serial];
+                size_t siblingBytes = bytes;
+                for (auto& k : siblings) siblingBytes += impl_->scaled[k].bytes;
+                if (siblings.size() < kScaledPerTexture ||
+                    (siblings.size() < kSmallCopiesPerTexture && siblingBytes <= kSmallCopiesBytes))
+                    break;
                 ScaledKey oldest = siblings.front();
                 for (auto& k : siblings)
                     if (impl_->scaled[k].lastUse < impl_->scaled[oldest].lastUse) oldest = k;
                 impl_->dropScaled(oldest);
             }
-            const size_t bytes = size_t(w) * size_t(h) * 4;
             while (impl_->scaledBytes + bytes > kScaledBudgetBytes && !impl_->scaled.empty())
                 impl_->evictOldest();
             SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
+            endPreparing();
             if (!s) return;
             Impl::Scaled entry;
             if (target_) {
+                attachRuns(s);
                 entry.surface = s;
             } else {
                 entry.texture = SDL_CreateTextureFromSurface(sdl_, s);
@@ -697,6 +802,23 @@ static inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a) {
     return divide255(sourceShare(s, a) + spreadChannels(d) * (255 - a));
 }
 
+// A row under one translucent colour: the same sums in two 32-bit words
+// (blue and red, green and alpha), which the compiler turns into vector code.
+static void blendFillRow(uint32_t* d, int n, uint32_t colour, uint32_t a) {
+    const uint32_t inv = 255 - a;
+    const uint32_t s = colour | 0xff000000u;
+    const uint32_t srb = (s & 0x00ff00ffu) * a + 0x00800080u;
+    const uint32_t sag = ((s >> 8) & 0x00ff00ffu) * a + 0x00800080u;
+    for (int x = 0; x < n; ++x) {
+        const uint32_t v = d[x];
+        uint32_t rb = (v & 0x00ff00ffu) * inv + srb;
+        uint32_t ag = ((v >> 8) & 0x00ff00ffu) * inv + sag;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+        d[x] = rb | ag;
+    }
+}
+
 void Renderer::blitDirect(SDL_Surface* src, uint64_t sourceId, int left, int top, const Color3B& color,
                           uint8_t opacity, int mode) {
     int cl, ct, cr, cb;
@@ -772,11 +894,13 @@ void Renderer::runOps() {
         // A later batch of the frame: drawn over what is there.
         targetKnown_ = false;
         runOps(frame.data(), frame.data() + frame.size());
+        impl_->freeRetired();
         return;
     }
     frameStart_ = false;
     if (targetKnown_ && frame == targetOps_) {
         lastOps_ = std::move(frame);
+        impl_->freeRetired();
         return;
     }
     const auto sharedLead = [](const std::vector<Op>& a, const std::vector<Op>& b) {
@@ -819,6 +943,7 @@ void Renderer::runOps() {
     targetOps_ = frame;
     targetKnown_ = true;
     lastOps_ = std::move(frame);
+    impl_->freeRetired();
 }
 
 void Renderer::runOps(const Op* begin, const Op* end) {
@@ -830,18 +955,40 @@ void Renderer::runOps(const Op* begin, const Op* end) {
         const Color4B c = op.color;
         if (!op.source) {
             const uint32_t p = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
-            const uint64_t share = sourceShare(p, c.a);
-            const uint32_t inv = 255u - c.a;
             for (int y = op.y0; y < op.y1; ++y) {
                 uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch) + op.x0;
                 if (c.a == 255 || op.clear)
                     std::fill(d, d + n, p);
                 else
-                    for (int x = 0; x < n; ++x) d[x] = divide255(share + spreadChannels(d[x]) * inv);
+                    blendFillRow(d, n, p, c.a);
             }
             continue;
         }
         const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+        if (op.mode == SDL_BLENDMODE_BLEND && !tinted && op.source->userdata) {
+            const auto* rr = static_cast<const RowRuns*>(op.source->userdata);
+            const int sx0 = op.x0 - op.left, sx1 = op.x1 - op.left;
+            for (int y = op.y0; y < op.y1; ++y) {
+                const int sy = y - op.top;
+                const uint32_t* s = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(op.source->pixels) + size_t(sy) * op.source->pitch);
+                uint32_t* row = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch);
+                for (uint32_t r = rr->rowFirst[sy]; r < rr->rowFirst[sy + 1]; ++r) {
+                    const RowRuns::Run& run = rr->runs[r];
+                    const int a = std::max<int>(run.start, sx0);
+                    const int b = std::min<int>(run.start + run.length, sx1);
+                    if (run.start >= sx1) break;
+                    if (a >= b) continue;
+                    // Source pixel x lands on target pixel left + x.
+                    uint32_t* d = row + (op.left + a);
+                    if (run.kind == RowRuns::Opaque)
+                        std::copy(s + a, s + b, d);
+                    else
+                        for (int x = a; x < b; ++x, ++d) *d = blendPixel(s[x], *d, s[x] >> 24);
+                }
+            }
+            continue;
+        }
         for (int y = op.y0; y < op.y1; ++y) {
             const uint32_t* s =
                 reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(op.source->pixels) +

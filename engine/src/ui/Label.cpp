@@ -257,7 +257,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
     const Color3B c(static_cast<uint8_t>(textColor_.r * node.r / 255),
                     static_cast<uint8_t>(textColor_.g * node.g / 255),
                     static_cast<uint8_t>(textColor_.b * node.b / 255));
-    if (rasterDirty_ || scale != rasterScale_ || c != rasterColor_) rasterise(scale, c);
+    if (rasterDirty_ || scale != rasterScale_ || c != rasterColor_) {
+        if (!renderer.beginPreparing()) return;
+        rasterise(scale, c);
+        renderer.endPreparing();
+    }
     if (!texture_) return;
     const Size& size = getContentSize();
     float top = size.height;  // node-space y of the text block's top edge

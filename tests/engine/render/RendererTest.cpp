@@ -304,3 +304,71 @@ TEST_F(RendererTest, FramesThatRepeatMostOfTheLastOneShowEveryChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns of alpha 0, 96, 200 and 255 over a grey layer: each lands as
+// straight-alpha blending gives it, skipped, mixed or copied whole.
+TEST_F(RendererTest, PicturesBlendByTheirOwnAlphaOverWhatIsUnder) {
+    scene->addChild(engine::LayerColor::create(Color4B(100, 100, 100, 255)));
+    const int alphas[] = {0, 96, 200, 255};
+    const std::string path = res.root() + "ramp.png";
+    ASSERT_TRUE(testsupport::writeImage(path, 40, 10, [&](int x, int) {
+        return Color4B(250, 20, 120, static_cast<uint8_t>(alphas[x / 10]));
+    }));
+    auto* sprite = engine::Sprite::create("ramp.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setScale(8);  // drawn through a stretched copy
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    const PixelImage img = PixelImage::renderRunningScene();
+    const float column = sprite->getContentSize().width * 8 / 4;
+    for (int i = 0; i < 4; ++i) {
+        const int a = alphas[i];
+        auto mix = [a](int s, int d) { return static_cast<uint8_t>((s * a + d * (255 - a) + 127) / 255); };
+        const Color4B expected(mix(250, 100), mix(20, 100), mix(120, 100), 255);
+        EXPECT_TRUE(testsupport::near(img.atPoint(100 + column * (i + 0.5f), 110), expected, 1))
+            << "alpha " << a;
+    }
+}
+
+// A renderer that holds frames shows either the last whole frame or the new
+// whole one, never a part, and gets to the new one within a few frames.
+TEST_F(RendererTest, AHeldFrameLeavesTheLastOneShowing) {
+    auto* layer = engine::LayerColor::create(Color4B(20, 40, 60, 255));
+    scene->addChild(layer);
+    auto renderer = engine::Renderer::createOffscreen(1080, 2340);
+    renderer->setHoldsFramesWhileDecoding(true);
+    renderer->render(scene);
+    ASSERT_TRUE(renderer->drewLastFrame());
+    const std::vector<uint32_t> before = pixelsOf(*renderer);
+    // Much to make at once: large stretched pictures and many lines of text.
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".png";
+        res.image(name, 900, 700, Color4B(uint8_t(20 * i), 200, 90, 255));
+        auto* sprite = engine::Sprite::create(name);
+        sprite->setScale(0.7f + 0.05f * i);
+        sprite->setPosition(384, 100 + 120 * i);
+        scene->addChild(sprite);
+    }
+    for (int i = 0; i < 40; ++i) {
+        auto* label = engine::Label::createWithTTF("第" + std::to_string(i) + "行：签到领取金币，邀请好友一起玩",
+                                                   "fonts/SourceHanSansCN-Normal.ttf", 30 + i % 7);
+        label->setPosition(384, 40 + 40 * i);
+        scene->addChild(label);
+    }
+    auto fresh = engine::Renderer::createOffscreen(1080, 2340);
+    fresh->render(scene);
+    const std::vector<uint32_t> after = pixelsOf(*fresh);
+    int frames = 0;
+    for (; frames < 600; ++frames) {
+        renderer->render(scene);
+        if (renderer->drewLastFrame()) break;
+        EXPECT_TRUE(pixelsOf(*renderer) == before) << "held frame " << frames;
+    }
+    EXPECT_TRUE(renderer->drewLastFrame());
+    EXPECT_TRUE(pixelsOf(*renderer) == after);
+}
+
+}  // namespace

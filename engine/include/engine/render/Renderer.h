@@ -61,6 +61,13 @@ public:
     void setHoldsFramesWhileDecoding(bool hold) { holdsWhileDecoding_ = hold; }
     // False when the last render() held the frame before.
     bool drewLastFrame() const { return drewLast_; }
+    // Drawing that must first make a picture (a stretched copy, a text
+    // raster) asks before it starts and says when it is through. A renderer
+    // that holds frames gives each frame a few milliseconds of such work;
+    // past them the frame is not shown (the last one shows again) and what
+    // is left is made in the next frames. Others always go ahead.
+    bool beginPreparing();
+    void endPreparing();
 
     // Offscreen target surface (ARGB); null for windows. Flushes pending drawing first.
     SDL_Surface* getTargetSurface();
@@ -103,6 +110,9 @@ private:
     const Scene* lastScene_ = nullptr;
     bool holdsWhileDecoding_ = false;
     bool drewLast_ = false;
+    bool unready_ = false;       // this frame left pictures unmade
+    double preparedMs_ = 0;      // spent making pictures in this frame
+    double preparingSince_ = 0;  // steady clock, ms
 
     struct Impl;
     Renderer();
