@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -38,10 +39,17 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    for (auto& f : fonts_)
-        if (f.second.font) TTF_CloseFont(f.second.font);
-    fonts_.clear();
+    for (auto& pool : pools_)
+        for (Open& f : pool.second.fonts) TTF_CloseFont(f.font);
+    pools_.clear();
     faces_.clear();
+    families_.clear();
+}
+
+size_t FontCache::openFontCount() const {
+    size_t n = 0;
+    for (auto& pool : pools_) n += pool.second.fonts.size();
+    return n;
 }
 
 void FontCache::addFallback(const std::string& file, const std::string& path, const std::string& family) {
@@ -54,29 +62,35 @@ void FontCache::setDefaultFace(const std::string& path, const std::string& famil
     clear();
 }
 
+// Opening a face of the collection takes milliseconds, so each
+// (collection, family) is looked for once, and the first face opened also
+// tells how many there are.
 FontCache::Face FontCache::openFamily(const std::string& path, const std::string& family) {
+    const auto key = std::make_pair(path, family);
+    auto known = families_.find(key);
+    if (known != families_.end()) return known->second;
     Face face;
-    TTF_Font* probe = TTF_OpenFont(path.c_str(), 12);
-    if (!probe) return face;
-    const long count = TTF_FontFaces(probe);
-    TTF_CloseFont(probe);
-    for (long i = 0; i < count; ++i) {
+    long count = 1;
+    for (long i = 0; i < count && !face.found; ++i) {
         TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 12, i);
-        if (!f) continue;
+        if (!f) {
+            if (i == 0) break;
+            continue;
+        }
+        if (i == 0) count = TTF_FontFaces(f);
         const char* name = TTF_FontFaceFamilyName(f);
-        const bool match = name && family == name;
-        TTF_CloseFont(f);
-        if (match) {
+        if (name && family == name) {
             face.path = path;
             face.index = i;
             face.found = true;
-            return face;
         }
+        TTF_CloseFont(f);
     }
+    families_[key] = face;
     return face;
 }
 
-FontCache::Face FontCache::resolve(const std::string& file) {
+const FontCache::Face& FontCache::resolve(const std::string& file) {
     auto known = faces_.find(file);
     if (known != faces_.end()) return known->second;
     Face face;
@@ -94,39 +108,47 @@ FontCache::Face FontCache::resolve(const std::string& file) {
         }
         if (!face.found) logWarn("no font for %s", file.c_str());
     }
-    faces_[file] = face;
-    return face;
+    return faces_[file] = face;
 }
 
 TTF_Font* FontCache::getFont(const std::string& file, int pixelSize, bool bold) {
     if (pixelSize <= 0) pixelSize = 1;
-    const auto key = std::make_tuple(file, pixelSize, bold);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
-        it->second.lastUse = ++useCounter_;
-        return it->second.font;
+    const Face& face = resolve(file);
+    if (!face.found) return nullptr;
+    auto at = pools_.find(std::forward_as_tuple(face.path, face.index, bold));
+    if (at == pools_.end()) at = pools_.emplace(std::make_tuple(face.path, face.index, bold), Pool{}).first;
+    Pool& pool = at->second;
+    for (Open& f : pool.fonts)
+        if (f.size == pixelSize) {
+            f.lastUse = ++useCounter_;
+            return f.font;
+        }
+    if (pool.fonts.size() < kFontsPerStyle && !pool.failed) {
+        TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
+        if (font) {
+            // Light hinting keeps glyph shapes close to the outline at every size.
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+            TTF_SetFontKerning(font, 1);
+            if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+            pool.fonts.push_back(Open{font, pixelSize, ++useCounter_});
+            return font;
+        }
+        logWarn("cannot open font %s: %s", face.path.c_str(), TTF_GetError());
+        pool.failed = true;  // the fonts already open still serve every size
     }
-    if (fonts_.size() >= kMaxOpenFonts) {
-        auto oldest = fonts_.begin();
-        for (auto f = fonts_.begin(); f != fonts_.end(); ++f)
-            if (f->second.lastUse < oldest->second.lastUse) oldest = f;
-        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
-        fonts_.erase(oldest);
+    if (pool.fonts.empty()) return nullptr;
+    // A re-sized font measures and draws as one opened at that size, and
+    // keeps its hinting, kerning and style.
+    Open& oldest = *std::min_element(pool.fonts.begin(), pool.fonts.end(),
+                                     [](const Open& a, const Open& b) { return a.lastUse < b.lastUse; });
+    oldest.lastUse = ++useCounter_;
+    if (TTF_SetFontSize(oldest.font, pixelSize) != 0) {
+        logWarn("cannot set font %s to %d px: %s", face.path.c_str(), pixelSize, TTF_GetError());
+        oldest.size = 0;  // no size asked for matches it now
+        return nullptr;
     }
-    const Face face = resolve(file);
-    TTF_Font* font = nullptr;
-    if (face.found) {
-        font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
-        if (!font) logWarn("cannot open font %s: %s", face.path.c_str(), TTF_GetError());
-    }
-    if (font) {
-        // Light hinting keeps glyph shapes close to the outline at every size.
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        TTF_SetFontKerning(font, 1);
-        if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    }
-    fonts_[key] = Open{font, ++useCounter_};
-    return font;
+    oldest.size = pixelSize;
+    return oldest.font;
 }
 
 }  // namespace engine

@@ -191,6 +191,8 @@ void Label::rasterise(float scale, const Color3B& color) {
     rasterDirty_ = false;
     rasterLeft_ = rasterTop_ = 0;
     if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) return;
+    // The font keeps this size only until the next getFont: every line is
+    // drawn before anything else asks for one.
     TTF_Font* font =
         FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
     if (!font) return;

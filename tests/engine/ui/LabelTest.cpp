@@ -174,13 +174,14 @@ TEST_F(LabelTest, SystemFontSizeIsAPositiveConstant) {
 namespace {
 
 TEST_F(LabelTest, OnlyTheMostRecentFontSizesStayOpenAndAClosedOneReopensAlike) {
+    engine::FontCache::destroyInstance();  // none open from the tests before
     auto* fonts = engine::FontCache::getInstance();
     const float first = Label::createWithTTF("第12关", kFont, 20)->getContentSize().width;
-    // Every label size opens two sizes (measure and raster): far more than stay open.
-    for (int size = 21; size < 21 + 3 * static_cast<int>(engine::FontCache::kMaxOpenFonts); ++size) {
+    // Far more sizes than stay open.
+    for (int size = 21; size < 21 + 10 * static_cast<int>(engine::FontCache::kFontsPerStyle); ++size) {
         auto* label = Label::createWithTTF("第12关", kFont, static_cast<float>(size));
         ASSERT_GT(label->getContentSize().width, 0) << size;
-        EXPECT_LE(fonts->openFontCount(), engine::FontCache::kMaxOpenFonts);
+        EXPECT_LE(fonts->openFontCount(), engine::FontCache::kFontsPerStyle);
     }
     EXPECT_FLOAT_EQ(Label::createWithTTF("第12关", kFont, 20)->getContentSize().width, first);
 }

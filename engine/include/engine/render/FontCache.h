@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -17,13 +19,19 @@ public:
     static FontCache* getInstance();
     static void destroyInstance();
 
-    // Pixel size; null (and a warning once) when no face can be found. The
-    // font stays open until the next call of another size: each open face of
-    // the CJK collection costs about a megabyte, so only the most recently
-    // used kMaxOpenFonts stay open and the others are opened again when asked.
+    // Pixel size; null (and a warning once) when no face can be found.
+    // Each open face of the CJK collection costs milliseconds to open and a
+    // few megabytes to keep, while changing the size of an open one is cheap:
+    // each face and style keeps kFontsPerStyle fonts open, and a size none of
+    // them has takes the least recently used one. So the font returned is
+    // only good until the next getFont call: use it and let it go, never
+    // keep it across another getFont (of any file, size or style).
     TTF_Font* getFont(const std::string& file, int pixelSize, bool bold);
-    static constexpr size_t kMaxOpenFonts = 16;
-    size_t openFontCount() const { return fonts_.size(); }
+    // An open font holds about 2.5 MB: three per style keep the play-through
+    // some 5 MB lower than four do, and its frames no slower.
+    static constexpr size_t kFontsPerStyle = 3;
+    // TTF fonts open now, over every face and style.
+    size_t openFontCount() const;
 
     // When `file` is not found through the search paths, use the face named
     // `family` inside `path` (a font file or collection).
@@ -42,17 +50,26 @@ private:
         long index = 0;
         bool found = false;
     };
-    Face resolve(const std::string& file);
+    const Face& resolve(const std::string& file);
     Face openFamily(const std::string& path, const std::string& family);
 
     std::map<std::string, std::pair<std::string, std::string>> fallbacks_;
     std::pair<std::string, std::string> defaultFace_;
     std::map<std::string, Face> faces_;
+    std::map<std::pair<std::string, std::string>, Face> families_;  // by (path, family)
     struct Open {
         TTF_Font* font = nullptr;
+        int size = 0;
         unsigned long long lastUse = 0;
     };
-    std::map<std::tuple<std::string, int, bool>, Open> fonts_;
+    // The fonts of one face in one style; `failed` once opening one more
+    // failed, so it is not tried (and warned about) on every ask.
+    struct Pool {
+        std::vector<Open> fonts;
+        bool failed = false;
+    };
+    // By (path, face index, bold): files mapped to the same face share it.
+    std::map<std::tuple<std::string, long, bool>, Pool, std::less<>> pools_;
     unsigned long long useCounter_ = 0;
 };
 
