@@ -14,94 +14,103 @@
 namespace engine {
 namespace {
 
-// Weights are 7-bit, as SDL's are: a horizontal sum of two taps stays within
-// 15 bits, so a source pixel's four channels ride in the 16-bit lanes of one
-// 64-bit word through the horizontal pass.
+// Weights are 7-bit, as SDL's are; a pixel is the sum of its four taps'
+// weight products (14 bits) shifted down, truncating. Rows are worked on as
+// plain arrays of channels in memory order (the channels never mix), in
+// blocks of fixed length so the compiler turns them into vector code even at
+// -O2; the picked columns are gathered with plain loads in between.
 constexpr int kWeightBits = 7;
 constexpr uint32_t kWeightOne = 1u << kWeightBits;
+constexpr size_t kBlock = 16;
 
 // Below this many output pixels, waking the workers costs more than it saves.
 constexpr long kPooledMinPixels = 1L << 16;
 constexpr int kMaxWorkers = 4;
 
 struct Tap {
-    uint32_t i0, i1;  // source pixels to either side
-    uint32_t w0, w1;  // their weights, summing to kWeightOne
+    uint32_t i;  // source pixel before the sample; the one after is i + 1
+    uint32_t w;  // weight of the one after
 };
 
 // Sample positions in 16.16 fixed point from a truncated step, half a step in
-// from the first pixel's centre, clamped to the edge pixels.
-std::vector<Tap> taps(int start, int srcLen, int dstLen) {
+// from the first pixel's centre, clamped to the edge pixels. At the far edge
+// the pixel after is the last one again (see `stretchRows`).
+std::vector<Tap> taps(int srcLen, int dstLen) {
     std::vector<Tap> out(static_cast<size_t>(dstLen));
     const int64_t step = (static_cast<int64_t>(srcLen) << 16) / dstLen;
     int64_t pos = step / 2 - 0x8000;
     for (int d = 0; d < dstLen; ++d, pos += step) {
         const int64_t p = std::max<int64_t>(pos, 0);
-        const int i = std::min(static_cast<int>(p >> 16), srcLen - 1);
-        const uint32_t w = static_cast<uint32_t>(p & 0xFFFF) >> (16 - kWeightBits);
-        out[d] = {static_cast<uint32_t>(start + i), static_cast<uint32_t>(start + std::min(i + 1, srcLen - 1)),
-                  kWeightOne - w, w};
+        const int i = static_cast<int>(p >> 16);
+        if (i >= srcLen - 1)
+            out[d] = {static_cast<uint32_t>(srcLen - 1), 0};
+        else
+            out[d] = {static_cast<uint32_t>(i), static_cast<uint32_t>(p & 0xFFFF) >> (16 - kWeightBits)};
     }
     return out;
 }
 
-// ARGB in a word as four 16-bit lanes: B, R, G, A from the bottom.
-inline uint64_t spread(uint32_t p) {
-    return (p & 0x00FF00FFu) | (static_cast<uint64_t>(p & 0xFF00FF00u) << 24);
+// One channel of two source rows blended: 128 t + (b - t) w, at most 32640.
+// Exact in 16 bits even where the difference wraps, as the sum fits.
+void blendRows(const uint8_t* __restrict top, const uint8_t* __restrict bottom, uint16_t w,
+               uint16_t* __restrict out, size_t n) {
+    size_t k = 0;
+    for (; k + kBlock <= n; k += kBlock)
+        for (size_t j = 0; j < kBlock; ++j)
+            out[k + j] = static_cast<uint16_t>(top[k + j] * kWeightOne + (bottom[k + j] - top[k + j]) * w);
+    for (; k < n; ++k) out[k] = static_cast<uint16_t>(top[k] * kWeightOne + (bottom[k] - top[k]) * w);
 }
 
-void horizontal(const uint32_t* row, const Tap* tx, int w, uint64_t* out) {
-    for (int x = 0; x < w; ++x) {
-        const Tap& t = tx[x];
-        out[x] = spread(row[t.i0]) * t.w0 + spread(row[t.i1]) * t.w1;
-    }
+// (128 a + (b - a) w) >> 14 without leaving 16 bits: a + floor((b - a) w / 128)
+// comes from the high half of (b - a + 32768) (w << 9), less the 256 w that the
+// offset added; `w9` holds w << 9 for each channel.
+inline uint8_t blendColumn(uint16_t a, uint16_t b, uint16_t w9) {
+    const uint16_t d = static_cast<uint16_t>(b - a + 0x8000u);
+    const uint16_t high = static_cast<uint16_t>((static_cast<uint32_t>(d) * w9) >> 16);
+    return static_cast<uint8_t>(static_cast<uint16_t>(a + high - (w9 >> 1)) >> kWeightBits);
 }
 
-// The vertical sum needs 22 bits a channel, so each word splits into two with
-// 32-bit lanes (B and G, R and A); the 14-bit shift truncates as SDL does.
-void vertical(const uint64_t* top, const uint64_t* bottom, uint32_t wt, uint32_t wb, int w, uint32_t* out) {
-    constexpr uint64_t kLanes = 0x0000FFFF0000FFFFull;
-    constexpr uint64_t kBytes = 0x000000FF000000FFull;
-    constexpr int kShift = 2 * kWeightBits;
-    for (int x = 0; x < w; ++x) {
-        const uint64_t t = top[x], b = bottom[x];
-        const uint64_t bg = (((t & kLanes) * wt + (b & kLanes) * wb) >> kShift) & kBytes;
-        const uint64_t ra = ((((t >> 16) & kLanes) * wt + ((b >> 16) & kLanes) * wb) >> kShift) & kBytes;
-        out[x] = static_cast<uint32_t>(bg | (bg >> 24) | (ra << 16) | (ra >> 8));
-    }
+void blendColumns(const uint16_t* __restrict a, const uint16_t* __restrict b, const uint16_t* __restrict w9,
+                  uint8_t* __restrict out, size_t n) {
+    size_t k = 0;
+    for (; k + kBlock <= n; k += kBlock)
+        for (size_t j = 0; j < kBlock; ++j) out[k + j] = blendColumn(a[k + j], b[k + j], w9[k + j]);
+    for (; k < n; ++k) out[k] = blendColumn(a[k], b[k], w9[k]);
 }
 
 struct Job {
-    const uint8_t* src;
+    const uint8_t* src;  // the rectangle's top left pixel
     int srcPitch;
+    int srcWidth;
     uint8_t* dst;
     int dstPitch;
     int width;
-    std::vector<Tap> tx, ty;
+    std::vector<uint32_t> column;  // source pixel before each output column
+    std::vector<uint16_t> weight;  // w << 9 for each output channel
+    std::vector<Tap> ty;
 };
 
-// Output rows [y0, y1). The two horizontally filtered source rows in use are
-// kept, so a row shared by neighbouring output rows is filtered once.
+// Output rows [y0, y1): the two source rows blended over the rectangle's width,
+// the two columns of each output pixel gathered, and those blended.
 void stretchRows(const Job& job, int y0, int y1) {
-    const size_t w = static_cast<size_t>(job.width);
-    std::vector<uint64_t> buf(2 * w);
-    uint64_t* slot[2] = {buf.data(), buf.data() + w};
-    int64_t held[2] = {-1, -1};
-    auto fetch = [&](uint32_t row, int64_t keep) -> const uint64_t* {
-        for (int s = 0; s < 2; ++s)
-            if (held[s] == row) return slot[s];
-        const int s = held[0] == keep ? 1 : 0;
-        horizontal(reinterpret_cast<const uint32_t*>(job.src + static_cast<size_t>(row) * job.srcPitch),
-                   job.tx.data(), job.width, slot[s]);
-        held[s] = row;
-        return slot[s];
-    };
+    const size_t n = static_cast<size_t>(job.srcWidth) * 4, m = static_cast<size_t>(job.width) * 4;
+    std::vector<uint16_t> rows(n + 4), left(m), right(m);
+    uint64_t* gatheredLeft = reinterpret_cast<uint64_t*>(left.data());
+    uint64_t* gatheredRight = reinterpret_cast<uint64_t*>(right.data());
     for (int y = y0; y < y1; ++y) {
         const Tap& t = job.ty[y];
-        const uint64_t* top = fetch(t.i0, t.i1);
-        const uint64_t* bottom = fetch(t.i1, t.i0);
-        vertical(top, bottom, t.w0, t.w1, job.width,
-                 reinterpret_cast<uint32_t*>(job.dst + static_cast<size_t>(y) * job.dstPitch));
+        const uint8_t* top = job.src + static_cast<size_t>(t.i) * job.srcPitch;
+        blendRows(top, t.w ? top + job.srcPitch : top, static_cast<uint16_t>(t.w), rows.data(), n);
+        // The last pixel once more, for the far edge's columns.
+        std::copy(rows.end() - 8, rows.end() - 4, rows.end() - 4);
+        const auto* pixels = reinterpret_cast<const uint64_t*>(rows.data());
+        for (int x = 0; x < job.width; ++x) {
+            const uint32_t i = job.column[x];
+            std::memcpy(&gatheredLeft[x], &pixels[i], 8);
+            std::memcpy(&gatheredRight[x], &pixels[i + 1], 8);
+        }
+        blendColumns(left.data(), right.data(), job.weight.data(),
+                     job.dst + static_cast<size_t>(y) * job.dstPitch, m);
     }
 }
 
@@ -127,13 +136,21 @@ bool copyRows(const SDL_Surface* src, const SDL_Rect& r, SDL_Surface* dst) {
 
 Job makeJob(const SDL_Surface* src, const SDL_Rect& r, SDL_Surface* dst) {
     Job job;
-    job.src = static_cast<const uint8_t*>(src->pixels);
+    job.src = static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(r.y) * src->pitch +
+              static_cast<size_t>(r.x) * 4;
     job.srcPitch = src->pitch;
+    job.srcWidth = r.w;
     job.dst = static_cast<uint8_t*>(dst->pixels);
     job.dstPitch = dst->pitch;
     job.width = dst->w;
-    job.tx = taps(r.x, r.w, dst->w);
-    job.ty = taps(r.y, r.h, dst->h);
+    const std::vector<Tap> tx = taps(r.w, dst->w);
+    job.column.resize(tx.size());
+    job.weight.resize(tx.size() * 4);
+    for (size_t x = 0; x < tx.size(); ++x) {
+        job.column[x] = tx[x].i;
+        std::fill_n(&job.weight[4 * x], 4, static_cast<uint16_t>(tx[x].w << 9));
+    }
+    job.ty = taps(r.h, dst->h);
     return job;
 }
 
