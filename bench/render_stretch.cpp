@@ -2,8 +2,8 @@
 // against ours, on one thread and shared among the pool's workers. Sizes are
 // the game's large pictures at 2.19 pixels a point drawn at 1.41, and a small
 // one drawn over twice its size.
-#include <benchmark/benchmark.h>
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
@@ -52,9 +52,15 @@ void stretch(benchmark::State& state, Which which) {
     SDL_FreeSurface(dst);
 }
 
-void BM_StretchSdl(benchmark::State& state) { stretch(state, Sdl); }
-void BM_StretchOurs(benchmark::State& state) { stretch(state, Ours); }
-void BM_StretchOursPooled(benchmark::State& state) { stretch(state, OursPooled); }
+void BM_StretchSdl(benchmark::State& state) {
+    stretch(state, Sdl);
+}
+void BM_StretchOurs(benchmark::State& state) {
+    stretch(state, Ours);
+}
+void BM_StretchOursPooled(benchmark::State& state) {
+    stretch(state, OursPooled);
+}
 
 BENCHMARK(BM_StretchSdl)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

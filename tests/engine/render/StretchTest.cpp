@@ -1,7 +1,5 @@
-#include "engine/render/Stretch.h"
-
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+#include "engine/render/Stretch.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ Surface make(int w, int h, uint32_t format = SDL_PIXELFORMAT_ARGB8888) {
 }
 
 uint32_t& at(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch)[x];
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                       static_cast<size_t>(y) * s->pitch)[x];
 }
 
 Surface noise(int w, int h, uint32_t seed) {
@@ -41,8 +42,8 @@ Surface card(int w, int h, int border) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool inside = x >= border && y >= border && x < w - border && y < h - border;
-            at(s.get(), x, y) = inside ? 0xFFE02010u | static_cast<uint32_t>((x * 97 + y * 31) & 0x7F) << 8
-                                       : 0x0000FF00u;
+            at(s.get(), x, y) =
+                inside ? 0xFFE02010u | static_cast<uint32_t>((x * 97 + y * 31) & 0x7F) << 8 : 0x0000FF00u;
         }
     return s;
 }
@@ -53,7 +54,8 @@ int maxChannelDiff(SDL_Surface* a, SDL_Surface* b) {
     for (int y = 0; y < a->h; ++y)
         for (int x = 0; x < a->w; ++x)
             for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(int(at(a, x, y) >> shift & 0xFF) - int(at(b, x, y) >> shift & 0xFF)));
+                worst = std::max(
+                    worst, std::abs(int(at(a, x, y) >> shift & 0xFF) - int(at(b, x, y) >> shift & 0xFF)));
     return worst;
 }
 
@@ -106,7 +108,8 @@ TEST(StretchBilinear, HonoursPaddedRowsOfTheOutput) {
     Surface src = noise(50, 40, 3);
     const int pitch = 37 * 4 + 24;
     std::vector<uint32_t> pixels(static_cast<size_t>(pitch / 4) * 29, 0xDEADBEEFu);
-    Surface padded(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 37, 29, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    Surface padded(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 37, 29, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
     Surface sdl = make(37, 29);
     ASSERT_EQ(SDL_SoftStretchLinear(src.get(), nullptr, sdl.get(), nullptr), 0);
     ASSERT_TRUE(engine::stretchBilinear(src.get(), {0, 0, 50, 40}, padded.get()));
