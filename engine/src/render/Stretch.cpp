@@ -33,8 +33,7 @@ struct Tap {
 };
 
 // Sample positions in 16.16 fixed point from a truncated step, half a step in
-// from the first pixel's centre, clamped to the edge pixels. At the far edge
-// the pixel after is the last one again (see `stretchRows`).
+// from the first pixel's centre, clamped to the edge pixels.
 std::vector<Tap> taps(int srcLen, int dstLen) {
     std::vector<Tap> out(static_cast<size_t>(dstLen));
     const int64_t step = (static_cast<int64_t>(srcLen) << 16) / dstLen;
@@ -94,6 +93,7 @@ struct Job {
 // the two columns of each output pixel gathered, and those blended.
 void stretchRows(const Job& job, int y0, int y1) {
     const size_t n = static_cast<size_t>(job.srcWidth) * 4, m = static_cast<size_t>(job.width) * 4;
+    // One pixel to spare: the far edge's columns read past the last pixel, with weight 0.
     std::vector<uint16_t> rows(n + 4), left(m), right(m);
     uint64_t* gatheredLeft = reinterpret_cast<uint64_t*>(left.data());
     uint64_t* gatheredRight = reinterpret_cast<uint64_t*>(right.data());
@@ -101,8 +101,6 @@ void stretchRows(const Job& job, int y0, int y1) {
         const Tap& t = job.ty[y];
         const uint8_t* top = job.src + static_cast<size_t>(t.i) * job.srcPitch;
         blendRows(top, t.w ? top + job.srcPitch : top, static_cast<uint16_t>(t.w), rows.data(), n);
-        // The last pixel once more, for the far edge's columns.
-        std::copy(rows.end() - 8, rows.end() - 4, rows.end() - 4);
         const auto* pixels = reinterpret_cast<const uint64_t*>(rows.data());
         for (int x = 0; x < job.width; ++x) {
             const uint32_t i = job.column[x];
