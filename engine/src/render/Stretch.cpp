@@ -89,6 +89,25 @@ struct Job {
     std::vector<Tap> ty;
 };
 
+// Each output pixel's two source pixels, four channels in a word. Four at a
+// time, so the loads are issued ahead of the stores that wait on them.
+void gather(const uint64_t* pixels, const uint32_t* column, int width, uint64_t* left, uint64_t* right) {
+    auto pick = [pixels](uint32_t i) {
+        uint64_t p;
+        std::memcpy(&p, &pixels[i], 8);
+        return p;
+    };
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const uint32_t i0 = column[x], i1 = column[x + 1], i2 = column[x + 2], i3 = column[x + 3];
+        const uint64_t l0 = pick(i0), l1 = pick(i1), l2 = pick(i2), l3 = pick(i3);
+        const uint64_t r0 = pick(i0 + 1), r1 = pick(i1 + 1), r2 = pick(i2 + 1), r3 = pick(i3 + 1);
+        left[x] = l0, left[x + 1] = l1, left[x + 2] = l2, left[x + 3] = l3;
+        right[x] = r0, right[x + 1] = r1, right[x + 2] = r2, right[x + 3] = r3;
+    }
+    for (; x < width; ++x) left[x] = pick(column[x]), right[x] = pick(column[x] + 1);
+}
+
 // Output rows [y0, y1): the two source rows blended over the rectangle's width,
 // the two columns of each output pixel gathered, and those blended.
 void stretchRows(const Job& job, int y0, int y1) {
@@ -101,12 +120,8 @@ void stretchRows(const Job& job, int y0, int y1) {
         const Tap& t = job.ty[y];
         const uint8_t* top = job.src + static_cast<size_t>(t.i) * job.srcPitch;
         blendRows(top, t.w ? top + job.srcPitch : top, static_cast<uint16_t>(t.w), rows.data(), n);
-        const auto* pixels = reinterpret_cast<const uint64_t*>(rows.data());
-        for (int x = 0; x < job.width; ++x) {
-            const uint32_t i = job.column[x];
-            std::memcpy(&gatheredLeft[x], &pixels[i], 8);
-            std::memcpy(&gatheredRight[x], &pixels[i + 1], 8);
-        }
+        gather(reinterpret_cast<const uint64_t*>(rows.data()), job.column.data(), job.width, gatheredLeft,
+               gatheredRight);
         blendColumns(left.data(), right.data(), job.weight.data(),
                      job.dst + static_cast<size_t>(y) * job.dstPitch, m);
     }
