@@ -16,12 +16,11 @@ namespace {
 
 // Weights are 7-bit, as SDL's are; a pixel is the sum of its four taps'
 // weight products (14 bits) shifted down, truncating. Rows are worked on as
-// plain arrays of channels in memory order (the channels never mix), in
-// blocks of fixed length so the compiler turns them into vector code even at
-// -O2; the picked columns are gathered with plain loads in between.
+// plain arrays of channels in memory order (the channels never mix), in 16-bit
+// arithmetic, which the compiler turns into vector code (engine/CMakeLists.txt
+// asks GCC to weigh that at -O2 too); the picked columns are gathered with
+// plain loads in between.
 constexpr int kWeightBits = 7;
-constexpr uint32_t kWeightOne = 1u << kWeightBits;
-constexpr size_t kBlock = 16;
 
 // Below this many output pixels, waking the workers costs more than it saves.
 constexpr long kPooledMinPixels = 1L << 16;
@@ -51,13 +50,13 @@ std::vector<Tap> taps(int srcLen, int dstLen) {
 
 // One channel of two source rows blended: 128 t + (b - t) w, at most 32640.
 // Exact in 16 bits even where the difference wraps, as the sum fits.
+inline uint16_t blendRow(uint16_t t, uint16_t b, uint16_t w) {
+    return static_cast<uint16_t>(static_cast<uint16_t>(t << kWeightBits) + static_cast<uint16_t>(b - t) * w);
+}
+
 void blendRows(const uint8_t* __restrict top, const uint8_t* __restrict bottom, uint16_t w,
                uint16_t* __restrict out, size_t n) {
-    size_t k = 0;
-    for (; k + kBlock <= n; k += kBlock)
-        for (size_t j = 0; j < kBlock; ++j)
-            out[k + j] = static_cast<uint16_t>(top[k + j] * kWeightOne + (bottom[k + j] - top[k + j]) * w);
-    for (; k < n; ++k) out[k] = static_cast<uint16_t>(top[k] * kWeightOne + (bottom[k] - top[k]) * w);
+    for (size_t k = 0; k < n; ++k) out[k] = blendRow(top[k], bottom[k], w);
 }
 
 // (128 a + (b - a) w) >> 14 without leaving 16 bits: a + floor((b - a) w / 128)
@@ -71,10 +70,7 @@ inline uint8_t blendColumn(uint16_t a, uint16_t b, uint16_t w9) {
 
 void blendColumns(const uint16_t* __restrict a, const uint16_t* __restrict b, const uint16_t* __restrict w9,
                   uint8_t* __restrict out, size_t n) {
-    size_t k = 0;
-    for (; k + kBlock <= n; k += kBlock)
-        for (size_t j = 0; j < kBlock; ++j) out[k + j] = blendColumn(a[k + j], b[k + j], w9[k + j]);
-    for (; k < n; ++k) out[k] = blendColumn(a[k], b[k], w9[k]);
+    for (size_t k = 0; k < n; ++k) out[k] = blendColumn(a[k], b[k], w9[k]);
 }
 
 struct Job {
@@ -90,7 +86,12 @@ struct Job {
 };
 
 // Each output pixel's two source pixels, four channels in a word. Four at a
-// time, so the loads are issued ahead of the stores that wait on them.
+// time, so the loads are issued ahead of the stores that wait on them; kept
+// scalar, as vector code would emulate the scattered loads one lane at a time
+// (three times slower here).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
 void gather(const uint64_t* pixels, const uint32_t* column, int width, uint64_t* left, uint64_t* right) {
     auto pick = [pixels](uint32_t i) {
         uint64_t p;
@@ -98,6 +99,9 @@ void gather(const uint64_t* pixels, const uint32_t* column, int width, uint64_t*
         return p;
     };
     int x = 0;
+#if defined(__clang__)
+#pragma clang loop vectorize(disable)
+#endif
     for (; x + 4 <= width; x += 4) {
         const uint32_t i0 = column[x], i1 = column[x + 1], i2 = column[x + 2], i3 = column[x + 3];
         const uint64_t l0 = pick(i0), l1 = pick(i1), l2 = pick(i2), l3 = pick(i3);
