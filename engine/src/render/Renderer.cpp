@@ -12,6 +12,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/ImageCache.h"
+#include "engine/render/Stretch.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -84,7 +85,8 @@ SDL_Surface* stretched(SDL_Surface* surface, const SDL_Rect& src, int w, int h, 
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(surface, &s, out, nullptr);
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-    } else if (SDL_SoftStretchLinear(surface, &s, out, nullptr) != 0) {
+    } else if (!stretchBilinearPooled(surface, s, out) &&
+               SDL_SoftStretchLinear(surface, &s, out, nullptr) != 0) {
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
         SDL_BlitScaled(surface, &s, out, nullptr);
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
