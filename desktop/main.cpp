@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <SDL.h>
 
@@ -52,6 +55,12 @@ bool displayAnswers(std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures are large and come and go with the screens: they get mappings
+    // of their own, so what they free goes back to the system at once rather
+    // than staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     DesktopOptions options;
     bool checkDisplay = false;
     if (const char* writable = std::getenv("ZQFZ_WRITABLE_DIR")) options.writableDir = writable;

@@ -139,3 +139,19 @@ size_t ImageCache::removeUnusedImages() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+size_t ImageCache::releaseIdlePixels(const std::function<bool(const Texture&)>& idle) {
+    size_t released = 0;
+    for (auto& e : entries_) {
+        Texture* t = e.second.texture;
+        if (t->canReleasePixels() && idle(*t)) {
+            t->releasePixels();
+            ++released;
+        }
+    }
+    return released;
+}
+
+}  // namespace engine

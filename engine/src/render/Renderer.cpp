@@ -208,6 +208,7 @@ struct Renderer::Impl {
         size_t bytes = 0;
     };
     std::unordered_map<uint64_t, SDL_Texture*> uploads;
+    std::unordered_map<uint64_t, unsigned long> lastSourceUse;  // frame a copy was last made from it
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled;
     std::unordered_map<uint64_t, std::vector<ScaledKey>> scaledBySerial;
     size_t scaledBytes = 0;
@@ -237,6 +238,7 @@ struct Renderer::Impl {
     }
 
     void forget(uint64_t serial) {
+        lastSourceUse.erase(serial);
         auto up = uploads.find(serial);
         if (up != uploads.end()) {
             SDL_DestroyTexture(up->second);
@@ -374,6 +376,13 @@ constexpr double kPrepareBudgetMs = 8;
 
 }  // namespace
 
+bool Renderer::sourceReady(Texture* texture) {
+    impl_->lastSourceUse[texture->getSerial()] = frames_;
+    if (!holdsWhileDecoding_ || texture->isReady()) return true;
+    unready_ = true;
+    return false;
+}
+
 bool Renderer::beginPreparing() {
     if (!holdsWhileDecoding_) return true;
     if (preparedMs_ >= kPrepareBudgetMs) {
@@ -402,9 +411,22 @@ void Renderer::render(Scene* scene, Node* overlay, const Color4B& background) {
             setViewSize(viewSize_);
         }
     }
-    if (scene != lastScene_) {
+    constexpr unsigned kSweepFrames = 120;
+    ++frames_;
+    if (scene != lastScene_ || ++framesSinceSweep_ >= kSweepFrames) {
         lastScene_ = scene;
+        framesSinceSweep_ = 0;
         ImageCache::getInstance()->removeUnusedImages();
+        // A screen's renderer draws from its own copies: the decoded pictures
+        // behind them go once no new copy was made from them for a while.
+        if (holdsWhileDecoding_) {
+            ImageCache::getInstance()->releaseIdlePixels([this](const Texture& t) {
+                const uint64_t serial = t.getSerial();
+                if (!impl_->scaledBySerial.count(serial) && !impl_->uploads.count(serial)) return false;
+                auto used = impl_->lastSourceUse.find(serial);
+                return used == impl_->lastSourceUse.end() || used->second + kSweepFrames <= frames_;
+            });
+        }
     }
     clips_.clear();
     clear(background);
@@ -590,6 +612,7 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
 
     if (custom && target_) {
         // Blend factors SDL cannot express: composite by hand into our own surface.
+        if (!sourceReady(texture)) return;
         syncTarget();
         targetKnown_ = false;
         SDL_Surface* s = stretched(texture->getSurface(), src, w, h, fx, fy);
@@ -624,7 +647,7 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
         ScaledKey key{texture->getSerial(), src.x, src.y, src.w, src.h, w, h, fx, fy};
         auto it = impl_->scaled.find(key);
         if (it == impl_->scaled.end()) {
-            if (!beginPreparing()) return;
+            if (!sourceReady(texture) || !beginPreparing()) return;
             const size_t bytes = size_t(w) * size_t(h) * 4;
             for (;;) {
                 auto& siblings = impl_->scaledBySerial[key.serial];
@@ -669,6 +692,7 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
     } else {
         auto it = impl_->uploads.find(texture->getSerial());
         if (it == impl_->uploads.end()) {
+            if (!sourceReady(texture)) return;
             SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, texture->getSurface());
             if (!t) return;
             it = impl_->uploads.emplace(texture->getSerial(), t).first;

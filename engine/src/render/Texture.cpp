@@ -101,15 +101,30 @@ Texture* Texture::createPending(int width, int height, std::shared_ptr<DecodedIm
     if (!texture) return nullptr;
     texture->width_ = width;
     texture->height_ = height;
+    texture->path_ = pending->path;
     texture->pending_ = std::move(pending);
+    texture->reloadable_ = true;
     texture->serial_ = g_nextSerial++;
     texture->autorelease();
     return texture;
 }
 
 bool Texture::isReady() const {
+    if (released_) reload();
     if (pending_ && pending_->isDone()) adopt();
     return !pending_;
+}
+
+void Texture::releasePixels() {
+    if (!canReleasePixels()) return;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    released_ = true;
+}
+
+void Texture::reload() const {
+    released_ = false;
+    pending_ = ImageDecoder::instance().decode(path_);
 }
 
 void Texture::adopt() const {

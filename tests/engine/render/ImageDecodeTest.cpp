@@ -4,7 +4,9 @@
 #include <png.h>
 
 #include <cstdio>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "engine/render/ImageCache.h"
@@ -97,6 +99,16 @@ uint32_t pixelAt(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch)[x];
 }
 
+std::vector<uint32_t> pixelsOf(engine::Renderer& renderer) {
+    SDL_Surface* s = renderer.readPixels();
+    std::vector<uint32_t> px;
+    if (!s) return px;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) px.push_back(pixelAt(s, x, y));
+    SDL_FreeSurface(s);
+    return px;
+}
+
 class ImageDecodeTest : public testsupport::EngineTest {
 protected:
     testsupport::ScratchResources res;
@@ -181,6 +193,48 @@ TEST_F(ImageDecodeTest, PicturesDecodedElsewhereAreWholeWhenDrawnOrRead) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(img.atPoint(100 + 100 * i, 200 + 200 * i), Color4B(uint8_t(40 * i), 90, 200, 255)) << i;
     EXPECT_TRUE(engine::ImageCache::getInstance()->addImage("pic5.png")->isOpaque());
+}
+
+}  // namespace
+
+namespace {
+
+// A screen's renderer draws from its own copies; the decoded picture behind
+// them goes after a while and comes back whenever it is needed again.
+TEST_F(ImageDecodeTest, DecodedPixelsGoWhenOnlyCopiesAreDrawnAndComeBackWhenNeeded) {
+    auto* scene = engine::Scene::create();
+    testsupport::show(scene);
+    res.image("panel.png", 300, 200, Color4B(200, 120, 40, 255));
+    auto* sprite = engine::Sprite::create("panel.png");
+    sprite->setPosition(384, 832);
+    scene->addChild(sprite);
+    auto* images = engine::ImageCache::getInstance();
+    const auto always = [](const engine::Texture&) { return true; };
+
+    auto renderer = engine::Renderer::createOffscreen(540, 1170);
+    renderer->setHoldsFramesWhileDecoding(true);
+    // Frames as a display gives them, until the picture shows.
+    const auto untilDrawn = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            renderer->render(scene);
+            if (renderer->drewLastFrame()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    ASSERT_TRUE(untilDrawn());
+    for (int i = 0; i < 130; ++i) renderer->render(scene);
+    ASSERT_TRUE(renderer->drewLastFrame());
+    EXPECT_EQ(images->releaseIdlePixels(always), 0u) << "the renderer let them go already";
+    // Read back, drawn at a new size, drawn by a renderer that waits: all whole.
+    EXPECT_EQ(sprite->getTexture()->getPixel(10, 10), Color4B(200, 120, 40, 255));
+    EXPECT_EQ(images->releaseIdlePixels(always), 1u);
+    sprite->setScale(1.7f);
+    ASSERT_TRUE(untilDrawn());
+    auto fresh = engine::Renderer::createOffscreen(540, 1170);
+    EXPECT_EQ(images->releaseIdlePixels(always), 1u);
+    fresh->render(scene);
+    EXPECT_TRUE(pixelsOf(*renderer) == pixelsOf(*fresh));
 }
 
 }  // namespace

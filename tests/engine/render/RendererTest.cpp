@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <SDL.h>
 
@@ -361,11 +363,12 @@ TEST_F(RendererTest, AHeldFrameLeavesTheLastOneShowing) {
     auto fresh = engine::Renderer::createOffscreen(1080, 2340);
     fresh->render(scene);
     const std::vector<uint32_t> after = pixelsOf(*fresh);
-    int frames = 0;
-    for (; frames < 600; ++frames) {
+    // Frames as a display gives them: pictures decode meanwhile.
+    for (int frames = 0; frames < 2000; ++frames) {
         renderer->render(scene);
         if (renderer->drewLastFrame()) break;
         EXPECT_TRUE(pixelsOf(*renderer) == before) << "held frame " << frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(renderer->drewLastFrame());
     EXPECT_TRUE(pixelsOf(*renderer) == after);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +30,9 @@ public:
     void removeImageForFile(const std::string& file);
     // Drops every image that nothing but the cache holds; the count dropped.
     size_t removeUnusedImages();
+    // Lets go of the decoded pixels of every picture for which `idle` says so
+    // (see Texture::releasePixels); the count let go.
+    size_t releaseIdlePixels(const std::function<bool(const Texture&)>& idle);
     void removeAllImages();
     size_t getImageCount() const { return entries_.size(); }
 

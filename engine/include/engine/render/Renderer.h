@@ -108,6 +108,12 @@ private:
     // The scene drawn last: when another one is drawn, the images that only
     // the image cache still holds (those of the scenes that went) are dropped.
     const Scene* lastScene_ = nullptr;
+    // Within a scene, what closed popups showed is dropped every so often too.
+    unsigned framesSinceSweep_ = 0;
+    unsigned long frames_ = 0;
+    // Whether the texture's pixels are there to make a copy from; a renderer
+    // that holds frames does not wait for them.
+    bool sourceReady(Texture* texture);
     bool holdsWhileDecoding_ = false;
     bool drewLast_ = false;
     bool unready_ = false;       // this frame left pictures unmade

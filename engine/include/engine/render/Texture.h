@@ -39,7 +39,7 @@ public:
     Size getContentSize() const;
     // Opaque when every pixel has alpha 255; such images are copied without blending.
     bool isOpaque() const {
-        settle();
+        if (pending_) adopt();
         return opaque_;
     }
     // Top-down pixel coordinates; transparent black outside.
@@ -49,8 +49,14 @@ public:
         settle();
         return surface_;
     }
-    // Whether the pixels are there without waiting for them.
+    // Whether the pixels are there without waiting for them; when they were
+    // let go, asks for them again.
     bool isReady() const;
+    // Lets go of the decoded pixels of a picture that can be decoded again
+    // from its file (what renderers keep of it stays); they come back when
+    // next asked for.
+    void releasePixels();
+    bool canReleasePixels() const { return reloadable_ && !pending_ && surface_; }
     // Unique for the life of the process (addresses get reused, serials do not).
     uint64_t getSerial() const { return serial_; }
     // Where it was loaded from, empty for made-up textures.
@@ -66,15 +72,19 @@ protected:
 private:
     // Takes the decoded pixels, waiting for them when they are not there yet.
     void settle() const {
+        if (released_) reload();
         if (pending_) adopt();
     }
     void adopt() const;
+    void reload() const;
 
     mutable SDL_Surface* surface_ = nullptr;
     mutable std::shared_ptr<DecodedImage> pending_;
     int width_ = 0;
     int height_ = 0;
     mutable bool opaque_ = false;
+    bool reloadable_ = false;
+    mutable bool released_ = false;
     uint64_t serial_ = 0;
     std::string path_;
 };
