@@ -383,14 +383,18 @@ bool Renderer::sourceReady(Texture* texture) {
     return false;
 }
 
-bool Renderer::beginPreparing() {
+bool Renderer::beginPreparing(double estimateMs) {
     if (!holdsWhileDecoding_) return true;
-    if (preparedMs_ >= kPrepareBudgetMs) {
+    if (preparedMs_ >= kPrepareBudgetMs || (preparedMs_ > 0 && preparedMs_ + estimateMs > kPrepareBudgetMs)) {
         unready_ = true;
         return false;
     }
     preparingSince_ = nowMs();
     return true;
+}
+
+bool Renderer::hasPreparingTime() const {
+    return !holdsWhileDecoding_ || preparedMs_ + (nowMs() - preparingSince_) < kPrepareBudgetMs;
 }
 
 void Renderer::endPreparing() {
@@ -647,7 +651,8 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
         ScaledKey key{texture->getSerial(), src.x, src.y, src.w, src.h, w, h, fx, fy};
         auto it = impl_->scaled.find(key);
         if (it == impl_->scaled.end()) {
-            if (!sourceReady(texture) || !beginPreparing()) return;
+            // A stretched copy with its runs costs about 4 ms per million pixels here.
+            if (!sourceReady(texture) || !beginPreparing(double(w) * double(h) * 4e-6)) return;
             const size_t bytes = size_t(w) * size_t(h) * 4;
             for (;;) {
                 auto& siblings = impl_->scaledBySerial[key.serial];

@@ -58,6 +58,14 @@ Label::Label() {
 
 Label::~Label() {
     if (texture_) texture_->release();
+    dropLineRasters();
+}
+
+void Label::dropLineRasters() {
+    for (SDL_Surface* s : lineRasters_)
+        if (s) SDL_FreeSurface(s);
+    lineRasters_.clear();
+    linesMade_ = 0;
 }
 
 Label* Label::create() {
@@ -160,6 +168,7 @@ float Label::measureWidth(const std::string& text) const {
 
 void Label::relayout() {
     rasterDirty_ = true;
+    ++layoutGeneration_;
     TTF_Font* font = measureFont();
     lineHeight_ = font ? static_cast<float>(TTF_FontHeight(font)) : fontSize_;
     ascent_ = font ? static_cast<float>(TTF_FontAscent(font)) : fontSize_;
@@ -181,7 +190,45 @@ void Label::relayout() {
     setContentSize(Size(blockWidth_, height));
 }
 
-void Label::rasterise(float scale, const Color3B& color) {
+bool Label::rasterise(float scale, const Color3B& color, const std::function<bool()>& moreTime) {
+    if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) {
+        if (texture_) texture_->release();
+        texture_ = nullptr;
+        dropLineRasters();
+        rasterScale_ = scale;
+        rasterColor_ = color;
+        rasterDirty_ = false;
+        rasterLeft_ = rasterTop_ = 0;
+        return true;
+    }
+    if (lineRasters_.size() != lines_.size() || linesGeneration_ != layoutGeneration_ || linesScale_ != scale ||
+        linesColor_ != color) {
+        dropLineRasters();
+        lineRasters_.assign(lines_.size(), nullptr);
+        linesGeneration_ = layoutGeneration_;
+        linesScale_ = scale;
+        linesColor_ = color;
+    }
+    // Asked for anew at each call: the font keeps its size only until the
+    // next getFont, and other labels may draw between two calls.
+    TTF_Font* font =
+        FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
+    if (!font) {
+        dropLineRasters();
+        if (texture_) texture_->release();
+        texture_ = nullptr;
+        rasterScale_ = scale;
+        rasterColor_ = color;
+        rasterDirty_ = false;
+        return true;
+    }
+    const SDL_Color ink{color.r, color.g, color.b, 255};
+    for (const size_t first = linesMade_; linesMade_ < lines_.size(); ++linesMade_) {
+        if (linesMade_ > first && !moreTime()) return false;
+        if (!lines_[linesMade_].text.empty())
+            lineRasters_[linesMade_] = TTF_RenderUTF8_Blended(font, lines_[linesMade_].text.c_str(), ink);
+    }
+
     if (texture_) {
         texture_->release();
         texture_ = nullptr;
@@ -190,16 +237,9 @@ void Label::rasterise(float scale, const Color3B& color) {
     rasterColor_ = color;
     rasterDirty_ = false;
     rasterLeft_ = rasterTop_ = 0;
-    if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) return;
-    // The font keeps this size only until the next getFont: every line is
-    // drawn before anything else asks for one.
-    TTF_Font* font =
-        FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
-    if (!font) return;
     // The text is measured in points, but lines drawn at the output's pixel
     // size with hinting can come out wider and taller. The raster is sized
     // from the lines as drawn, around the block's alignment point.
-    const SDL_Color ink{color.r, color.g, color.b, 255};
     const float blockW = blockWidth_ * scale;
     struct Drawn {
         SDL_Surface* surface;
@@ -210,8 +250,7 @@ void Label::rasterise(float scale, const Color3B& color) {
     int right = static_cast<int>(std::ceil(blockW));
     int bottom = static_cast<int>(std::ceil(blockHeight_ * scale));
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].text.empty()) continue;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].text.c_str(), ink);
+        SDL_Surface* line = lineRasters_[i];
         if (!line) continue;
         int x = 0;
         if (hAlign_ == TextHAlignment::CENTER)
@@ -249,7 +288,8 @@ void Label::rasterise(float scale, const Color3B& color) {
             if (texture_) texture_->retain();
         }
     }
-    for (const Drawn& d : drawn) SDL_FreeSurface(d.surface);
+    dropLineRasters();
+    return true;
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
@@ -261,8 +301,13 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
                     static_cast<uint8_t>(textColor_.b * node.b / 255));
     if (rasterDirty_ || scale != rasterScale_ || c != rasterColor_) {
         if (!renderer.beginPreparing()) return;
-        rasterise(scale, c);
+        const bool made = rasterise(scale, c, [&renderer] { return renderer.hasPreparingTime(); });
         renderer.endPreparing();
+        if (!made) {
+            // A long text is made over several frames; this one is not shown.
+            renderer.leaveFrameUnready();
+            return;
+        }
     }
     if (!texture_) return;
     const Size& size = getContentSize();

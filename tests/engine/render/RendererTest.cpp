@@ -360,9 +360,18 @@ TEST_F(RendererTest, AHeldFrameLeavesTheLastOneShowing) {
         label->setPosition(384, 40 + 40 * i);
         scene->addChild(label);
     }
-    auto fresh = engine::Renderer::createOffscreen(1080, 2340);
-    fresh->render(scene);
-    const std::vector<uint32_t> after = pixelsOf(*fresh);
+    // And one long text of many lines, made over several frames.
+    // Each character new to the font, so every glyph is drawn afresh.
+    std::string notice;
+    for (char32_t c = 0x4e00; c < 0x4e00 + 1500; ++c) {
+        notice += static_cast<char>(0xe0 | (c >> 12));
+        notice += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        notice += static_cast<char>(0x80 | (c & 0x3f));
+    }
+    auto* longText = engine::Label::createWithTTF(notice, "fonts/SourceHanSansCN-Normal.ttf", 20,
+                                                  Size(740, 0));
+    longText->setPosition(384, 832);
+    scene->addChild(longText);
     // Frames as a display gives them: pictures decode meanwhile.
     for (int frames = 0; frames < 2000; ++frames) {
         renderer->render(scene);
@@ -371,7 +380,10 @@ TEST_F(RendererTest, AHeldFrameLeavesTheLastOneShowing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(renderer->drewLastFrame());
-    EXPECT_TRUE(pixelsOf(*renderer) == after);
+    // Drawn afterwards, so that it finds nothing made for it.
+    auto fresh = engine::Renderer::createOffscreen(1080, 2340);
+    fresh->render(scene);
+    EXPECT_TRUE(pixelsOf(*renderer) == pixelsOf(*fresh));
 }
 
 }  // namespace

@@ -66,8 +66,15 @@ public:
     // that holds frames gives each frame a few milliseconds of such work;
     // past them the frame is not shown (the last one shows again) and what
     // is left is made in the next frames. Others always go ahead.
-    bool beginPreparing();
+    // `estimateMs`: what the work is expected to take, when known; work that
+    // would overrun the frame's share waits for the next frame (unless it is
+    // the frame's first, so that every frame gets somewhere).
+    bool beginPreparing(double estimateMs = 0);
     void endPreparing();
+    // Between two steps of one piece of such work: whether the frame has time left.
+    bool hasPreparingTime() const;
+    // Work stopped part way: the frame is not shown.
+    void leaveFrameUnready() { unready_ = true; }
 
     // Offscreen target surface (ARGB); null for windows. Flushes pending drawing first.
     SDL_Surface* getTargetSurface();

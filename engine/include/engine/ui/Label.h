@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "engine/ui/TextAlignment.h"
 
 typedef struct _TTF_Font TTF_Font;
+
+struct SDL_Surface;
 
 namespace engine {
 
@@ -91,7 +94,10 @@ private:
 
     void relayout();
     TTF_Font* measureFont() const;
-    void rasterise(float scale, const Color3B& color);
+    // True when the picture is made; false when `moreTime` said stop between
+    // two lines (the lines made so far are kept for the next call).
+    bool rasterise(float scale, const Color3B& color, const std::function<bool()>& moreTime);
+    void dropLineRasters();
 
     std::string text_;
     std::string fontFile_;
@@ -117,6 +123,14 @@ private:
     int rasterTop_ = 0;
     Color3B rasterColor_;
     bool rasterDirty_ = true;
+    // Lines drawn so far for a picture not finished yet, for this layout,
+    // scale and colour.
+    std::vector<SDL_Surface*> lineRasters_;
+    size_t linesMade_ = 0;
+    unsigned layoutGeneration_ = 0;
+    unsigned linesGeneration_ = 0;
+    float linesScale_ = 0;
+    Color3B linesColor_;
 };
 
 }  // namespace engine
