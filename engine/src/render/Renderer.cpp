@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,25 +77,6 @@ void flipSurface(SDL_Surface* s, bool fx, bool fy) {
     }
 }
 
-// A new ARGB surface with `src` of the texture stretched to w x h and flipped.
-SDL_Surface* stretched(SDL_Surface* surface, const SDL_Rect& src, int w, int h, bool fx, bool fy) {
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    SDL_Rect s = src;
-    if (s.w == w && s.h == h) {
-        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(surface, &s, out, nullptr);
-        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-    } else if (!stretchBilinearPooled(surface, s, out) &&
-               SDL_SoftStretchLinear(surface, &s, out, nullptr) != 0) {
-        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-        SDL_BlitScaled(surface, &s, out, nullptr);
-        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-    }
-    if (fx || fy) flipSurface(out, fx, fy);
-    return out;
-}
-
 // Runs of one kind along each row of a stretched copy, kept with it (in the
 // surface's user data): clear pixels are skipped, opaque ones copied whole,
 // only the others blended. Panels are mostly opaque inside and clear around.
@@ -108,10 +90,57 @@ struct RowRuns {
     std::vector<Run> runs;
 };
 
+// What a stretched copy carries in its user data: its runs, and the mapping
+// that holds its pixels when it has one of its own.
+struct CopyInfo {
+    RowRuns runs;
+    bool hasRuns = false;
+    void* mapping = nullptr;
+    size_t mappingBytes = 0;
+};
+
+constexpr size_t kOwnMappingBytes = size_t(1) << 20;
+
+// A new ARGB surface of w x h whose pixels the caller writes whole. Large ones
+// get fresh pages of their own, left unwritten: the stretch's threads touch
+// them first, side by side, instead of one thread clearing them beforehand.
+SDL_Surface* newCopySurface(int w, int h) {
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bytes < kOwnMappingBytes)
+        return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    auto* info = s ? new (std::nothrow) CopyInfo() : nullptr;
+    if (!info) {
+        if (s) SDL_FreeSurface(s);
+        munmap(pixels, bytes);
+        return nullptr;
+    }
+    info->mapping = pixels;
+    info->mappingBytes = bytes;
+    s->userdata = info;
+    return s;
+}
+
+void freeCopy(SDL_Surface* s) {
+    auto* info = static_cast<CopyInfo*>(s->userdata);
+    s->userdata = nullptr;
+    SDL_FreeSurface(s);
+    if (!info) return;
+    if (info->mapping) munmap(info->mapping, info->mappingBytes);
+    delete info;
+}
+
 void attachRuns(SDL_Surface* s) {
     if (s->w > 0xffff) return;
-    auto* rr = new (std::nothrow) RowRuns();
-    if (!rr) return;
+    auto* info = static_cast<CopyInfo*>(s->userdata);
+    if (!info) {
+        info = new (std::nothrow) CopyInfo();
+        if (!info) return;
+        s->userdata = info;
+    }
+    RowRuns* rr = &info->runs;
     rr->rowFirst.reserve(static_cast<size_t>(s->h) + 1);
     for (int y = 0; y < s->h; ++y) {
         rr->rowFirst.push_back(static_cast<uint32_t>(rr->runs.size()));
@@ -134,13 +163,26 @@ void attachRuns(SDL_Surface* s) {
         }
     }
     rr->rowFirst.push_back(static_cast<uint32_t>(rr->runs.size()));
-    s->userdata = rr;
+    info->hasRuns = true;
 }
 
-void freeCopy(SDL_Surface* s) {
-    delete static_cast<RowRuns*>(s->userdata);
-    s->userdata = nullptr;
-    SDL_FreeSurface(s);
+// A new ARGB surface with `src` of the texture stretched to w x h and flipped.
+SDL_Surface* stretched(SDL_Surface* surface, const SDL_Rect& src, int w, int h, bool fx, bool fy) {
+    SDL_Surface* out = newCopySurface(w, h);
+    if (!out) return nullptr;
+    SDL_Rect s = src;
+    if (s.w == w && s.h == h) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface, &s, out, nullptr);
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    } else if (!stretchBilinearPooled(surface, s, out) &&
+               SDL_SoftStretchLinear(surface, &s, out, nullptr) != 0) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(surface, &s, out, nullptr);
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    }
+    if (fx || fy) flipSurface(out, fx, fy);
+    return out;
 }
 
 struct Rgba {
@@ -372,7 +414,7 @@ double nowMs() {
 }
 
 // Leaves room in a 60 Hz frame for the frame's own drawing.
-constexpr double kPrepareBudgetMs = 8;
+constexpr double kPrepareBudgetMs = 6;
 
 }  // namespace
 
@@ -640,7 +682,7 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
                 drow[x] = (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
             }
         }
-        SDL_FreeSurface(s);
+        freeCopy(s);
         return;
     }
 
@@ -651,8 +693,9 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
         ScaledKey key{texture->getSerial(), src.x, src.y, src.w, src.h, w, h, fx, fy};
         auto it = impl_->scaled.find(key);
         if (it == impl_->scaled.end()) {
-            // A stretched copy with its runs costs about 4 ms per million pixels here.
-            if (!sourceReady(texture) || !beginPreparing(double(w) * double(h) * 4e-6)) return;
+            // A stretched copy with its runs costs about 4 ms per million pixels
+            // here, and a little whatever its size.
+            if (!sourceReady(texture) || !beginPreparing(0.1 + double(w) * double(h) * 4e-6)) return;
             const size_t bytes = size_t(w) * size_t(h) * 4;
             for (;;) {
                 auto& siblings = impl_->scaledBySerial[key.serial];
@@ -677,7 +720,7 @@ void Renderer::drawTexture(Texture* texture, const Rect& sourcePixels, const Aff
                 entry.surface = s;
             } else {
                 entry.texture = SDL_CreateTextureFromSurface(sdl_, s);
-                SDL_FreeSurface(s);
+                freeCopy(s);
                 if (!entry.texture) return;
             }
             entry.bytes = bytes;
@@ -996,8 +1039,9 @@ void Renderer::runOps(const Op* begin, const Op* end) {
             continue;
         }
         const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
-        if (op.mode == SDL_BLENDMODE_BLEND && !tinted && op.source->userdata) {
-            const auto* rr = static_cast<const RowRuns*>(op.source->userdata);
+        const auto* info = static_cast<const CopyInfo*>(op.source->userdata);
+        if (op.mode == SDL_BLENDMODE_BLEND && !tinted && info && info->hasRuns) {
+            const RowRuns* rr = &info->runs;
             const int sx0 = op.x0 - op.left, sx1 = op.x1 - op.left;
             for (int y = op.y0; y < op.y1; ++y) {
                 const int sy = y - op.top;
