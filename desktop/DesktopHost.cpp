@@ -182,6 +182,7 @@ int DesktopHost::runWindowed() {
     while (!quit) {
         handleEvents(quit);
         if (quit) break;
+        renderer_->setFrameStart(std::chrono::steady_clock::now());
         ads_->beforeFrame(static_cast<float>(director->getAnimationInterval()));
         director->mainLoop();
         if (!director->getRunningScene() && !director->isSceneSwitchPending()) break;  // the last scene ended
@@ -330,6 +331,7 @@ void DesktopHost::step() {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
+    renderer_->setFrameStart(start);
     ads_->beforeFrame(kStep);
     Director* director = Director::getInstance();
     director->frame(kStep);

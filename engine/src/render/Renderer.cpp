@@ -415,6 +415,8 @@ double nowMs() {
 
 // Leaves room in a 60 Hz frame for the frame's own drawing.
 constexpr double kPrepareBudgetMs = 6;
+// Past this point of a frame no picture work starts.
+constexpr double kFrameShareMs = 10;
 
 }  // namespace
 
@@ -425,18 +427,31 @@ bool Renderer::sourceReady(Texture* texture) {
     return false;
 }
 
+void Renderer::setFrameStart(std::chrono::steady_clock::time_point start) {
+    frameBeganMs_ = std::chrono::duration<double, std::milli>(start.time_since_epoch()).count();
+}
+
+bool Renderer::frameIsLate(double estimateMs) const {
+    if (frameBeganMs_ <= 0) return false;
+    if (!preparedThisFrame_ && !preparedLastFrame_) return false;  // never two frames without progress
+    return nowMs() + estimateMs - frameBeganMs_ > kFrameShareMs;
+}
+
 bool Renderer::beginPreparing(double estimateMs) {
     if (!holdsWhileDecoding_) return true;
-    if (preparedMs_ >= kPrepareBudgetMs || (preparedMs_ > 0 && preparedMs_ + estimateMs > kPrepareBudgetMs)) {
+    if (preparedMs_ >= kPrepareBudgetMs || (preparedMs_ > 0 && preparedMs_ + estimateMs > kPrepareBudgetMs) ||
+        frameIsLate(estimateMs)) {
         unready_ = true;
         return false;
     }
     preparingSince_ = nowMs();
+    preparedThisFrame_ = true;
     return true;
 }
 
 bool Renderer::hasPreparingTime() const {
-    return !holdsWhileDecoding_ || preparedMs_ + (nowMs() - preparingSince_) < kPrepareBudgetMs;
+    return !holdsWhileDecoding_ ||
+           (preparedMs_ + (nowMs() - preparingSince_) < kPrepareBudgetMs && !frameIsLate(0));
 }
 
 void Renderer::endPreparing() {
@@ -448,6 +463,8 @@ void Renderer::render(Scene* scene, Node* overlay, const Color4B& background) {
     if (!drewLast_) return;
     unready_ = false;
     preparedMs_ = 0;
+    preparedLastFrame_ = preparedThisFrame_;
+    preparedThisFrame_ = false;
     if (!target_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl_, &w, &h);

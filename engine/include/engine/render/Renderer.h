@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +76,10 @@ public:
     bool hasPreparingTime() const;
     // Work stopped part way: the frame is not shown.
     void leaveFrameUnready() { unready_ = true; }
+    // When the frame began (before its timers, touches and new screens): a
+    // frame that is late already starts no picture work, unless the frame
+    // before it made none either, so that every second frame gets somewhere.
+    void setFrameStart(std::chrono::steady_clock::time_point start);
 
     // Offscreen target surface (ARGB); null for windows. Flushes pending drawing first.
     SDL_Surface* getTargetSurface();
@@ -126,6 +131,10 @@ private:
     bool unready_ = false;       // this frame left pictures unmade
     double preparedMs_ = 0;      // spent making pictures in this frame
     double preparingSince_ = 0;  // steady clock, ms
+    double frameBeganMs_ = 0;    // steady clock; 0: not told
+    bool preparedThisFrame_ = false;
+    bool preparedLastFrame_ = false;
+    bool frameIsLate(double estimateMs) const;
 
     struct Impl;
     Renderer();
