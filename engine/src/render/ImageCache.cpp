@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "render/ImageDecoder.h"
+#include "render/PngDecode.h"
 
 namespace engine {
 namespace {
@@ -33,7 +34,8 @@ bool pngSize(const std::string& path, int& w, int& h) {
     const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
     std::fclose(f);
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!read || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    if (!read || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
     auto big = [&](int at) {
         return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
                head[at + 3];
@@ -62,7 +64,9 @@ ImageCache::~ImageCache() {
 }
 
 Texture* ImageCache::loadImage(const std::string& fullPath) {
-    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+    // PNGs through our own reader (straight into ARGB), anything else through SDL_image.
+    SDL_Surface* surface = decodePngFile(fullPath);
+    if (!surface) surface = IMG_Load(fullPath.c_str());
     if (!surface) {
         logWarn("not an image: %s (%s)", fullPath.c_str(), IMG_GetError());
         return nullptr;

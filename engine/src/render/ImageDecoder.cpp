@@ -88,15 +88,8 @@ ImageDecoder::~ImageDecoder() {
         impl_->stopping = true;
     }
     impl_->wake.notify_all();
+    // The workers finish what is queued before they stop.
     for (auto& t : impl_->workers) t.join();
-    // Whatever was still queued stays undecoded: nobody is left to draw it.
-    for (auto& job : impl_->queue) {
-        {
-            std::lock_guard<std::mutex> lock(job->mutex);
-            job->done = true;
-        }
-        job->finished.notify_all();
-    }
 }
 
 std::shared_ptr<DecodedImage> ImageDecoder::decode(const std::string& path) {

@@ -15,7 +15,7 @@ struct DecodedImage {
     std::string path;
     std::mutex mutex;
     std::condition_variable finished;
-    bool done = false;            // guarded by mutex
+    bool done = false;               // guarded by mutex
     SDL_Surface* surface = nullptr;  // ARGB8888; null when the file did not decode
     bool opaque = false;
     ~DecodedImage();

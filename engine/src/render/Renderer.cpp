@@ -93,8 +93,7 @@ struct RowRuns {
 // What a stretched copy carries in its user data: its runs, and the mapping
 // that holds its pixels when it has one of its own.
 struct CopyInfo {
-    RowRuns runs;
-    bool hasRuns = false;
+    RowRuns runs;  // none yet while rowFirst is empty
     void* mapping = nullptr;
     size_t mappingBytes = 0;
 };
@@ -146,24 +145,21 @@ void attachRuns(SDL_Surface* s) {
         rr->rowFirst.push_back(static_cast<uint32_t>(rr->runs.size()));
         const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
                                                           static_cast<size_t>(y) * s->pitch);
+        const auto kindAt = [p](int x) {
+            const uint32_t a = p[x] >> 24;
+            return a == 0 ? RowRuns::Clear : a == 255 ? RowRuns::Opaque : RowRuns::Mixed;
+        };
         int x = 0;
         while (x < s->w) {
-            const uint32_t a = p[x] >> 24;
-            const RowRuns::Kind kind = a == 0 ? RowRuns::Clear : a == 255 ? RowRuns::Opaque : RowRuns::Mixed;
+            const RowRuns::Kind kind = kindAt(x);
             int end = x + 1;
-            while (end < s->w) {
-                const uint32_t b = p[end] >> 24;
-                const RowRuns::Kind k = b == 0 ? RowRuns::Clear : b == 255 ? RowRuns::Opaque : RowRuns::Mixed;
-                if (k != kind) break;
-                ++end;
-            }
+            while (end < s->w && kindAt(end) == kind) ++end;
             if (kind != RowRuns::Clear)
                 rr->runs.push_back(RowRuns::Run{uint16_t(x), uint16_t(end - x), kind});
             x = end;
         }
     }
     rr->rowFirst.push_back(static_cast<uint32_t>(rr->runs.size()));
-    info->hasRuns = true;
 }
 
 // A new ARGB surface with `src` of the texture stretched to w x h and flipped.
@@ -989,14 +985,13 @@ void Renderer::runOps() {
         return;
     }
     frameStart_ = false;
-    if (targetKnown_ && frame == targetOps_) {
-        lastOps_ = std::move(frame);
+    if (targetKnown_ && frame == lastOps_) {
         impl_->freeRetired();
         return;
     }
     const auto sharedLead = [](const std::vector<Op>& a, const std::vector<Op>& b) {
-        return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
-                                   a.begin());
+        const size_t n = std::min(a.size(), b.size());
+        return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
     };
     // Pixels a run of drawing touches, blending counted thrice (it reads, mixes and writes).
     const auto drawingWork = [](const std::vector<Op>& ops, size_t from, size_t to) {
@@ -1019,7 +1014,8 @@ void Renderer::runOps() {
     if (lead > done && drawingWork(frame, done, lead) > 2 * framePixels) {
         runOps(frame.data() + done, frame.data() + lead);
         if (!kept_) {
-            kept_ = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+            kept_ =
+                SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
             if (kept_) SDL_SetSurfaceBlendMode(kept_, SDL_BLENDMODE_NONE);
         }
         if (kept_) {
@@ -1031,7 +1027,6 @@ void Renderer::runOps() {
         keptOps_.clear();
     }
     runOps(frame.data() + done, frame.data() + frame.size());
-    targetOps_ = frame;
     targetKnown_ = true;
     lastOps_ = std::move(frame);
     impl_->freeRetired();
@@ -1057,7 +1052,7 @@ void Renderer::runOps(const Op* begin, const Op* end) {
         }
         const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
         const auto* info = static_cast<const CopyInfo*>(op.source->userdata);
-        if (op.mode == SDL_BLENDMODE_BLEND && !tinted && info && info->hasRuns) {
+        if (op.mode == SDL_BLENDMODE_BLEND && !tinted && info && !info->runs.rowFirst.empty()) {
             const RowRuns* rr = &info->runs;
             const int sx0 = op.x0 - op.left, sx1 = op.x1 - op.left;
             for (int y = op.y0; y < op.y1; ++y) {

@@ -29,38 +29,17 @@ bool Texture::isFullyOpaque(SDL_Surface* s) {
     return true;
 }
 
-SDL_Surface* Texture::convertToArgb(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    const uint32_t format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_ARGB8888) return surface;
-    if (format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(surface)) {
-        // What PNG decoding gives: red and blue swapped, far quicker by hand than by a general blit.
-        SDL_Surface* out =
-            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (out) {
-            for (int y = 0; y < surface->h; ++y) {
-                const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                                    static_cast<size_t>(y) * surface->pitch);
-                auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
-                                                        static_cast<size_t>(y) * out->pitch);
-                for (int x = 0; x < surface->w; ++x) {
-                    const uint32_t v = src[x];
-                    dst[x] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
-                }
-            }
-            SDL_FreeSurface(surface);
-            return out;
-        }
-    }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    if (!converted) logWarn("image conversion failed: %s", SDL_GetError());
-    return converted;
-}
-
 Texture* Texture::createWithSurface(SDL_Surface* surface) {
-    surface = convertToArgb(surface);
     if (!surface) return nullptr;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!converted) {
+            logWarn("image conversion failed: %s", SDL_GetError());
+            return nullptr;
+        }
+        surface = converted;
+    }
     if (surface->w <= 0 || surface->h <= 0) {
         SDL_FreeSurface(surface);
         return nullptr;

@@ -191,18 +191,22 @@ void Label::relayout() {
 }
 
 bool Label::rasterise(float scale, const Color3B& color, const std::function<bool()>& moreTime) {
-    if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) {
+    // The picture is made for this scale and colour, whatever is drawn of it.
+    const auto settle = [&] {
         if (texture_) texture_->release();
         texture_ = nullptr;
-        dropLineRasters();
         rasterScale_ = scale;
         rasterColor_ = color;
         rasterDirty_ = false;
         rasterLeft_ = rasterTop_ = 0;
+    };
+    if (lines_.empty() || blockWidth_ <= 0 || blockHeight_ <= 0) {
+        settle();
+        dropLineRasters();
         return true;
     }
-    if (lineRasters_.size() != lines_.size() || linesGeneration_ != layoutGeneration_ || linesScale_ != scale ||
-        linesColor_ != color) {
+    if (lineRasters_.size() != lines_.size() || linesGeneration_ != layoutGeneration_ ||
+        linesScale_ != scale || linesColor_ != color) {
         dropLineRasters();
         lineRasters_.assign(lines_.size(), nullptr);
         linesGeneration_ = layoutGeneration_;
@@ -214,12 +218,8 @@ bool Label::rasterise(float scale, const Color3B& color, const std::function<boo
     TTF_Font* font =
         FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
     if (!font) {
+        settle();
         dropLineRasters();
-        if (texture_) texture_->release();
-        texture_ = nullptr;
-        rasterScale_ = scale;
-        rasterColor_ = color;
-        rasterDirty_ = false;
         return true;
     }
     const SDL_Color ink{color.r, color.g, color.b, 255};
@@ -229,14 +229,7 @@ bool Label::rasterise(float scale, const Color3B& color, const std::function<boo
             lineRasters_[linesMade_] = TTF_RenderUTF8_Blended(font, lines_[linesMade_].text.c_str(), ink);
     }
 
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
-    rasterScale_ = scale;
-    rasterColor_ = color;
-    rasterDirty_ = false;
-    rasterLeft_ = rasterTop_ = 0;
+    settle();
     // The text is measured in points, but lines drawn at the output's pixel
     // size with hinting can come out wider and taller. The raster is sized
     // from the lines as drawn, around the block's alignment point.

@@ -176,11 +176,10 @@ private:
     // last frame's; a stable leading part is kept as a picture and copied in,
     // and a frame equal to what the target already shows is not drawn at all.
     bool frameStart_ = false;
-    bool targetKnown_ = false;      // the target shows exactly targetOps_
-    std::vector<Op> targetOps_;
-    std::vector<Op> lastOps_;       // the last frame's first batch
-    std::vector<Op> keptOps_;       // what `kept_` shows
-    SDL_Surface* kept_ = nullptr;   // owned
+    bool targetKnown_ = false;     // the target shows exactly lastOps_
+    std::vector<Op> lastOps_;      // the last frame's first batch
+    std::vector<Op> keptOps_;      // what `kept_` shows
+    SDL_Surface* kept_ = nullptr;  // owned
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     Size viewSize_;

@@ -29,8 +29,7 @@ public:
     static Texture* createPending(int width, int height, std::shared_ptr<DecodedImage> pending);
     ~Texture() override;
 
-    // The surface converted to ARGB8888 (taking it); null when it cannot be.
-    static SDL_Surface* convertToArgb(SDL_Surface* surface);
+    // Whether every pixel of an ARGB8888 surface has alpha 255.
     static bool isFullyOpaque(SDL_Surface* surface);
 
     int getPixelsWide() const { return width_; }
