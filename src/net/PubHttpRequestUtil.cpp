@@ -155,15 +155,23 @@ PubHttpRequestUtil* PubHttpRequestUtil::getInstance() {
 // ---- Sending
 
 void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate,
-                              StillWanted wanted) {
+                              StillWanted wanted, Settle settle) {
     request->setResponseCallback(
-        [this, wanted = std::move(wanted)](engine::HttpClient* client,
-                                           std::shared_ptr<engine::HttpResponse> response) {
+        [this, wanted = std::move(wanted), settle = std::move(settle)](
+            engine::HttpClient* client, std::shared_ptr<engine::HttpResponse> response) {
             if (wanted && !wanted()) {
                 const std::string tag =
                     response && response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
                 engine::log("answer to %s dropped: no longer wanted", tag.c_str());
                 return;
+            }
+            if (settle) {
+                NetAnswerParser::Verdict verdict;
+                if (response && response->isSucceed()) {
+                    const std::vector<char>& body = response->getResponseData();
+                    verdict = NetAnswerParser::parseVerdict(std::string(body.begin(), body.end()));
+                }
+                settle(verdict.code, verdict.errMsg);
             }
             onHttpRequestCompleted(client, std::move(response));
         });
@@ -174,22 +182,22 @@ void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& reques
 }
 
 void PubHttpRequestUtil::sendGet(const std::string& url, const std::string& tag, bool immediate,
-                                 StillWanted wanted) {
+                                 StillWanted wanted, Settle settle) {
     auto request = engine::HttpRequest::create();
     request->setUrl(url);
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setTag(tag);
-    send(request, immediate, std::move(wanted));
+    send(request, immediate, std::move(wanted), std::move(settle));
 }
 
 void PubHttpRequestUtil::sendPost(const std::string& url, const std::string& body, const std::string& tag,
-                                  StillWanted wanted) {
+                                  StillWanted wanted, Settle settle) {
     auto request = engine::HttpRequest::create();
     request->setUrl(url);
     request->setRequestType(engine::HttpRequest::Type::POST);
     request->setRequestData(body.data(), body.size());
     request->setTag(tag);
-    send(request, false, std::move(wanted));
+    send(request, false, std::move(wanted), std::move(settle));
 }
 
 // ---- Read requests
@@ -203,6 +211,10 @@ void PubHttpRequestUtil::requestData(std::string tag) {
 }
 
 void PubHttpRequestUtil::requestData(std::string tag, bool immediate) {
+    requestData(std::move(tag), immediate, Settle{});
+}
+
+void PubHttpRequestUtil::requestData(std::string tag, bool immediate, Settle settle) {
     const Shared s{};
     std::string url;
     if (tag == kTagSaveUserInfo || tag == kTagSaveUserLevel) {
@@ -259,7 +271,7 @@ void PubHttpRequestUtil::requestData(std::string tag, bool immediate) {
         engine::logWarn("no read request is named %s", tag.c_str());
         return;
     }
-    sendGet(url, tag, immediate);
+    sendGet(url, tag, immediate, {}, std::move(settle));
 }
 
 // ---- Level progress
@@ -351,7 +363,7 @@ void PubHttpRequestUtil::saveSignin(std::string date, int day) {
 
 // ---- Cash-out, invitation, feedback
 
-void PubHttpRequestUtil::applyCash(CashInfo tier) {
+void PubHttpRequestUtil::applyCash(CashInfo tier, Settle settle) {
     const Shared s{};
     const Times t{};
     RequestPairs b;
@@ -373,7 +385,7 @@ void PubHttpRequestUtil::applyCash(CashInfo tier) {
         .add("androidid", s.androidid)
         .add("mts", t.device)
         .add("ots", t.offset);
-    sendPost(APPLY_CASH_URL, b.text(), kTagApplyCash);
+    sendPost(APPLY_CASH_URL, b.text(), kTagApplyCash, {}, std::move(settle));
 }
 
 void PubHttpRequestUtil::saveInvitation(std::string code) {

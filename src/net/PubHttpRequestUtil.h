@@ -32,9 +32,16 @@ public:
 
     // The start-up base data, sent at once.
     void initData();
+    // Told the verdict of one write as it arrives (a lost transfer with an
+    // empty code), before the listener and whoever that is: what a verdict
+    // settles must not hang on the screen that happens to be shown.
+    using Settle = std::function<void(const std::string& code, const std::string& errMsg)>;
+
     // The signed GET of a read operation named by its tag; queued unless immediate.
     void requestData(std::string tag);
     void requestData(std::string tag, bool immediate);
+    // The same, with the verdict's settlement ("cancelAccount").
+    void requestData(std::string tag, bool immediate, Settle settle);
 
     // Progress reports.
     void saveUserLevel();
@@ -47,7 +54,7 @@ public:
     void saveSignin(std::string date, int day);
 
     // Writes whose verdict reaches dataRequestCompleted(tag, code, errMsg).
-    void applyCash(CashInfo tier);
+    void applyCash(CashInfo tier, Settle settle = {});
     void saveInvitation(std::string code);
     void saveUserFeedBack(std::string title, std::string context);
 
@@ -92,10 +99,12 @@ private:
 
     // wanted, when given, is asked as the answer arrives: false drops it unseen.
     using StillWanted = std::function<bool()>;
-    void sendGet(const std::string& url, const std::string& tag, bool immediate, StillWanted wanted = {});
+    void sendGet(const std::string& url, const std::string& tag, bool immediate, StillWanted wanted = {},
+                 Settle settle = {});
     void sendPost(const std::string& url, const std::string& body, const std::string& tag,
-                  StillWanted wanted = {});
-    void send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate, StillWanted wanted);
+                  StillWanted wanted = {}, Settle settle = {});
+    void send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate, StillWanted wanted,
+              Settle settle = {});
     StillWanted ofThisWxLogin() const;
     void wxLoginFailed(const std::string& toast);
 

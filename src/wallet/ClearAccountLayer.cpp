@@ -39,6 +39,28 @@ const char* const kNotice =
 const engine::Color4B kDim(0, 0, 0, 128);
 constexpr float kTextSize = 34, kNoticeSize = 32;
 
+// The answer to a cancellation that went out is applied whoever is on screen
+// by then: refusing while it was on its way must not leave a closed account's
+// ids and coins in the game.
+void settleCancellation(const std::string& code, const std::string& errMsg) {
+    if (code == kCodeSuccess) {
+        PubToastUtil::showToast(kCancelled);
+        ClearAccountLayer::resetAccountState();
+        static int returnTimer = 0;
+        engine::Director::getInstance()->getScheduler()->scheduleOnce(
+            [](float) {
+                // The screens beneath belong to the wiped account: the new start stands alone.
+                if (engine::Scene* welcome = GameWelcome::createScene())
+                    engine::Director::getInstance()->replaceSceneClearingStack(welcome);
+            },
+            &returnTimer, "backToWelcome", ClearAccountLayer::kReturnDelay);
+    } else if (code == kCodeFail) {
+        PubToastUtil::showToast(errMsg.empty() ? std::string(kFailed) : kFailedWith + errMsg);
+    } else {
+        PubToastUtil::showToast(kBusy);
+    }
+}
+
 }  // namespace
 
 ClearAccountLayer::ClearAccountLayer() : backend(backendAnswerListener(this)) {}
@@ -71,7 +93,7 @@ void ClearAccountLayer::okTouch() {
     if (delegate) delegate->clearAccountLayerOK();
     request.begin();
     backend.claim();
-    PubHttpRequestUtil::getInstance()->requestData(kTagCancelAccount);
+    PubHttpRequestUtil::getInstance()->requestData(kTagCancelAccount, false, settleCancellation);
 }
 
 void ClearAccountLayer::refuseTouch() {
@@ -103,25 +125,11 @@ void ClearAccountLayer::resetAccountState() {
     }
 }
 
-void ClearAccountLayer::dataRequestCompleted(std::string tag, std::string code, std::string errMsg) {
+void ClearAccountLayer::dataRequestCompleted(std::string tag, std::string code, std::string) {
     if (tag != kTagCancelAccount || !request.isBusy()) return;
     request.finish();
-    if (code == kCodeSuccess) {
-        request.closing();
-        PubToastUtil::showToast(kCancelled);
-        resetAccountState();
-        scheduleOnce(
-            [](float) {
-                // The screens beneath belong to the wiped account: the new start stands alone.
-                if (engine::Scene* welcome = GameWelcome::createScene())
-                    engine::Director::getInstance()->replaceSceneClearingStack(welcome);
-            },
-            kReturnDelay, "backToWelcome");
-    } else if (code == kCodeFail) {
-        PubToastUtil::showToast(errMsg.empty() ? std::string(kFailed) : kFailedWith + errMsg);
-    } else {
-        PubToastUtil::showToast(kBusy);
-    }
+    // Settled already; after a success the way on is the new start alone.
+    if (code == kCodeSuccess) request.closing();
 }
 
 void ClearAccountLayer::onExit() {

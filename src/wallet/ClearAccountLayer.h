@@ -20,8 +20,9 @@ class ClearAccountLayerDelegate;
 // The account-cancellation popup over the settings screen, laid out as the
 // consent popup is. Confirming asks the backend to cancel the account; its
 // success wipes the account from the store and, 3.0 s later, starts the game
-// again from a welcome screen standing alone. One request is on its way at a
-// time, and after the success neither button does anything.
+// again from a welcome screen standing alone, also when the popup was refused
+// while the request was on its way. One request is on its way at a time, and
+// after the success neither button does anything.
 class ClearAccountLayer : public engine::LayerColor,
                           public engine::ScrollViewDelegate,
                           public PubHttpRequestUtilDelegate {

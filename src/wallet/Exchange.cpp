@@ -86,7 +86,31 @@ engine::Label* addLabel(engine::Node* screen, const std::string& text, WalletUi:
     return l;
 }
 
+// The one application on its way, and the tier its last verdict settled.
+struct Application {
+    bool inFlight = false;
+    CashInfo tier;
+};
+Application& application() {
+    static Application a;
+    return a;
+}
+
+// Charges what the verdict grants, before any screen hears it.
+void settleApplication(const std::string& code) {
+    Application& a = application();
+    if (!a.inFlight) return;
+    a.inFlight = false;
+    if (code != kCodeSuccess) return;
+    PubUserDefaultUtil::addUserGoldCoin(-a.tier.goldcoin);
+    if (a.tier.is_new == 1) PubUserDefaultUtil::setHaveCashNewWithPrice(a.tier.price, true);
+}
+
 }  // namespace
+
+bool Exchange::isApplying() {
+    return application().inFlight;
+}
 
 Exchange::Exchange()
     : ticker(this, kNoticeTag), backend(backendAnswerListener(this)), login(weiXinLoginListener(this)) {}
@@ -365,7 +389,7 @@ void Exchange::toItemSelected(int tag) {
 
 void Exchange::toDoCash() {
     // An application on its way: a second one would pay out twice.
-    if (application.isBusy()) return;
+    if (isApplying()) return;
     AppSoundUtil::playSound(kClickSound);
     if (!WalletAccount::isBound()) {
         tell(kNotBound);
@@ -381,33 +405,19 @@ void Exchange::toDoCash() {
         tell(kNotEnoughCoins);
         return;
     }
-    application.begin();
-    appliedIndex = selected;
-    appliedTier = tier;
+    application() = Application{true, tier};
     backend.claim();
-    PubHttpRequestUtil::getInstance()->applyCash(appliedTier);
+    PubHttpRequestUtil::getInstance()->applyCash(
+        tier, [](const std::string& code, const std::string&) { settleApplication(code); });
 }
 
 void Exchange::dataRequestCompleted(std::string tag, std::string code, std::string errMsg) {
     if (tag != kTagApplyCash) return;
-    application.finish();
-    const int index = appliedIndex;
-    appliedIndex = -1;
+    // Charged already, for the tier applied for, not for a box tapped while waiting.
     if (code == kCodeSuccess) {
-        // The verdict is for the tier applied for, not for a box tapped while waiting.
-        if (index >= 0 && index < static_cast<int>(tiers.list.size())) {
-            PubUserDefaultUtil::addUserGoldCoin(-appliedTier.goldcoin);
-            updateValue();
-            if (appliedTier.is_new == 1) {
-                PubUserDefaultUtil::setHaveCashNewWithPrice(appliedTier.price, true);
-                tell(kAppliedNewPlayer);
-            } else {
-                tell(kAppliedForReview);
-            }
-        } else {
-            tell(kAppliedForReview);
-        }
+        updateValue();
         updateItemStatus();
+        tell(application().tier.is_new == 1 ? kAppliedNewPlayer : kAppliedForReview);
     } else if (code == kCodeFail) {
         tell(errMsg.empty() ? std::string(kRefusedDefault) : errMsg);
     } else {
@@ -447,7 +457,10 @@ void Exchange::toBack() {
 
 void Exchange::onEnter() {
     engine::LayerColor::onEnter();
+    // A verdict may have come while another screen showed.
     updateValue();
+    updateItemStatus();
+    if (isApplying()) backend.claim();
 }
 
 void Exchange::onExit() {
@@ -456,7 +469,4 @@ void Exchange::onExit() {
     // over it, or the screen it was pushed from, may hold it now.
     backend.release();
     login.release();
-    // Left before the verdict: it is dropped, and the next visit may apply again.
-    application.finish();
-    appliedIndex = -1;
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/InFlightGuard.h"
 #include "core/ListenerSlot.h"
 #include "core/PubWXLoginAdapterDelegate.h"
 #include "data/ConfigRecords.h"
@@ -18,7 +17,8 @@ class Scene;
 // The cash-out screen: the balance, the WeChat account that is paid, the
 // tiers as a grid of boxes, a ticker of recent payouts and the rules. One
 // application is on its way at a time; its verdict charges the tier that was
-// applied for, whatever box is selected by then.
+// applied for, whatever box is selected by then, and whatever screen is shown
+// when it comes: the application belongs to the player, not to the screen.
 class Exchange : public engine::LayerColor,
                  public PubHttpRequestUtilDelegate,
                  public PubWXLoginAdapterDelegate {
@@ -50,7 +50,7 @@ public:
 
     int getSelectedIndex() const { return selected; }
     const CashList& getTiers() const { return tiers; }
-    bool isApplying() const { return application.isBusy(); }
+    static bool isApplying();
     const NoticeTicker& getTicker() const { return ticker; }
     // Whether the tier is a once-only one already taken.
     bool isUsed(int index) const;
@@ -93,8 +93,4 @@ private:
     NoticeTicker ticker;
     ListenerSlot<PubHttpRequestUtilDelegate> backend;
     ListenerSlot<PubWXLoginAdapterDelegate> login;
-    InFlightGuard application;
-    // The tier of the application on its way, charged by its verdict.
-    int appliedIndex = -1;
-    CashInfo appliedTier;
 };

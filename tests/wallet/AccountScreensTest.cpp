@@ -237,15 +237,28 @@ TEST_F(AccountScreensTest, RefusedOrUnansweredCancellationsResetNothing) {
         EXPECT_EQ(P::getUserGoldCoin(), 5000);
         EXPECT_EQ(settings->getChildByTag(AppSetting::kClearAccountTag), popup);
     }
-    // Refused while waiting: the popup goes and the late answer reaches nobody.
+}
+
+// The backend closes the account whether the popup still shows or not.
+TEST_F(AccountScreensTest, ACancellationRefusedWhileOnItsWayIsStillApplied) {
+    P::setUserGoldCoin(5000);
+    P::setUserID(42);
+    bind("小明");
+    ClearAccountLayer* popup = openCancellation();
     tapItem(popup, ClearAccountLayer::kOkTag);
     tapItem(popup, ClearAccountLayer::kRefuseTag);
     EXPECT_EQ(settings->getChildByTag(AppSetting::kClearAccountTag), nullptr);
     EXPECT_EQ(PubHttpRequestUtil::getInstance()->getDelegate(), nullptr);
-    PubToastUtil::clearRecent();
     answer("cancelAccount", R"({"code":"success"})");
-    EXPECT_TRUE(PubToastUtil::recentTexts().empty());
-    EXPECT_EQ(P::getUserGoldCoin(), 5000);
+    EXPECT_EQ(PubToastUtil::recentTexts(), std::vector<std::string>{"账号注销成功!"});
+    EXPECT_EQ(P::getUserGoldCoin(), 0);
+    EXPECT_EQ(P::getUserID(), 0);
+    EXPECT_EQ(P::getUserWxNickName(), "");
+    testsupport::advance(2.9);
+    EXPECT_EQ(running<AppSetting>(), settings);
+    testsupport::advance(0.2);
+    EXPECT_NE(running<GameWelcome>(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 1u);
 }
 
 TEST_F(AccountScreensTest, FeedbackCountsCharactersAndSendsOneAtATime) {

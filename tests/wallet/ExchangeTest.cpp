@@ -254,18 +254,59 @@ TEST_F(ExchangeTest, OneApplicationAtATimeAndABoxTappedWhileWaitingIsNotCharged)
     EXPECT_EQ(applications().size(), 2u);
     EXPECT_NE(applications()[1].find("&cash_config_id=11&"), std::string::npos);
     answerApply("fail");
+}
 
-    // Leaving frees it too; the verdict that comes later reaches nobody.
-    pop();
+// The application belongs to the player: leaving the screen neither frees
+// the button nor lets one verdict settle another application.
+TEST_F(ExchangeTest, AnApplicationOutlivesTheScreensShownWhileItIsOnItsWay) {
+    threeTiers();
+    bind("小明");
+    P::setUserGoldCoin(100000);
     open();
-    P::setHaveCashNewWithPrice(30, true);
-    testsupport::tap(cash->getChildByTag(Exchange::kBoxTagBase + 2));
-    P::setUserGoldCoin(50000);
+    testsupport::tap(cash->getChildByTag(Exchange::kBoxTagBase + 1));
     tapCash();
-    EXPECT_TRUE(cash->isApplying());
     push<ExchangeRecord>(ExchangeRecord::createScene());
     pop();
-    EXPECT_FALSE(cash->isApplying());
+    EXPECT_TRUE(Exchange::isApplying());
+    // Back on the screen the new-player tier is chosen: nothing is sent yet.
+    testsupport::tap(cash->getChildByTag(Exchange::kBoxTagBase + 0));
+    tapCash();
+    EXPECT_EQ(applications().size(), 1u);
+    answerApply("success");
+    EXPECT_EQ(P::getUserGoldCoin(), 90000);
+    EXPECT_FALSE(P::isHaveCashNewWithPrice(30));
+    EXPECT_EQ(messageBoxes(cash), std::vector<std::string>{"提交提现成功，请等待审核"});
+    answer("getExchangeRecord", "{}");
+    closeMessageBoxes(cash);
+    tapCash();
+    ASSERT_EQ(applications().size(), 2u);
+    EXPECT_NE(applications()[1].find("&cash_config_id=11&"), std::string::npos);
+    answerApply("fail", "余额不足");
+    EXPECT_FALSE(P::isHaveCashNewWithPrice(30));
+    EXPECT_EQ(P::getUserGoldCoin(), 90000);
+
+    // A verdict that comes while the records show is charged all the same,
+    // and the screen shows it on return.
+    closeMessageBoxes(cash);
+    tapCash();
+    push<ExchangeRecord>(ExchangeRecord::createScene());
+    answerApply("success");
+    EXPECT_FALSE(Exchange::isApplying());
+    EXPECT_TRUE(P::isHaveCashNewWithPrice(30));
+    EXPECT_EQ(P::getUserGoldCoin(), 87000);
+    answer("getExchangeRecord", "{}");
+    pop();
+    EXPECT_EQ(textOf(cash->getChildByTag(Exchange::kCoinCountTag)), "87000");
+    EXPECT_EQ(caption(0), kGrey);
+    EXPECT_EQ(box(0), resource(kSelectedUsed));
+
+    // And so is one that comes after the screen was closed.
+    testsupport::tap(cash->getChildByTag(Exchange::kBoxTagBase + 1));
+    tapCash();
+    pop();
+    answerApply("success");
+    EXPECT_EQ(P::getUserGoldCoin(), 77000);
+    EXPECT_FALSE(Exchange::isApplying());
 }
 
 TEST_F(ExchangeTest, TheTickerShowsEachTextInTurnSkippingEmptyOnes) {
