@@ -36,14 +36,22 @@ void QozCaiPlayManager::initCurrLevelData(int level) {
                                     : db->getQozCaiWordList(pieces, question.word_template));
 }
 
-void QozCaiPlayManager::initNextLevelData() {
+bool QozCaiPlayManager::storePassedLevel() {
     const int level = getCurrLevelNum();
+    const std::string category = getSubjectCateInfo().category;
+    if (level < PubUserDefaultUtil::getUserLevelId(category)) return false;
+    PubUserDefaultUtil::setUserLevelId(category, level + 1);
+    return true;
+}
+
+void QozCaiPlayManager::sendStoredLevel() {
     const SubjectCateInfo cate = getSubjectCateInfo();
-    if (level >= PubUserDefaultUtil::getUserLevelId(cate.category)) {
-        PubUserDefaultUtil::setUserLevelId(cate.category, level + 1);
-        PubHttpRequestUtil::getInstance()->saveUserCataLevel(cate.category, cate.id);
-    }
-    initCurrLevelData(level + 1);
+    PubHttpRequestUtil::getInstance()->saveUserCataLevel(cate.category, cate.id);
+}
+
+void QozCaiPlayManager::initNextLevelData() {
+    if (storePassedLevel()) sendStoredLevel();
+    initCurrLevelData(getCurrLevelNum() + 1);
 }
 
 SubjectInfo QozCaiPlayManager::getNextLevelInfo() const {

@@ -22,6 +22,14 @@ int QozSuccessCoinLayer::videoRuleGold(int level) const {
     return model()->getCoinWithConfig("redPaper", level);
 }
 
+bool QozSuccessCoinLayer::storePassedLevel() {
+    return QozCaiPlayManager::getInstance()->storePassedLevel();
+}
+
+void QozSuccessCoinLayer::sendStoredLevel() {
+    QozCaiPlayManager::getInstance()->sendStoredLevel();
+}
+
 GoldcoinEventInfo QozSuccessCoinLayer::coinEvent(int coins, int level, bool video) const {
     const SubjectCateInfo category = model()->getSubjectCateInfo();
     GoldcoinEventInfo e;

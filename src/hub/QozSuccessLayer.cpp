@@ -50,11 +50,8 @@ engine::Node* QozSuccessLayer::createCoinPopup(const engine::Vec2& balance) {
     return popup;
 }
 
-void QozSuccessLayer::storeProgressOnHome(int level) {
-    const SubjectCateInfo category = model()->getSubjectCateInfo();
-    if (level < PubUserDefaultUtil::getUserLevelId(category.category)) return;
-    PubUserDefaultUtil::setUserLevelId(category.category, level + 1);
-    PubHttpRequestUtil::getInstance()->saveUserCataLevel(category.category, category.id);
+void QozSuccessLayer::storePassedLevel() {
+    if (model()->storePassedLevel()) model()->sendStoredLevel();
 }
 
 std::function<void()> QozSuccessLayer::takeNextStep() {

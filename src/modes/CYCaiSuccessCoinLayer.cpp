@@ -22,6 +22,14 @@ int CYCaiSuccessCoinLayer::videoRuleGold(int level) const {
     return model()->getCoinWithConfig("redPaper", level);
 }
 
+bool CYCaiSuccessCoinLayer::storePassedLevel() {
+    return ChengyuCaiPlayManager::getInstance()->storePassedLevel();
+}
+
+void CYCaiSuccessCoinLayer::sendStoredLevel() {
+    ChengyuCaiPlayManager::getInstance()->sendStoredLevel();
+}
+
 GoldcoinEventInfo CYCaiSuccessCoinLayer::coinEvent(int coins, int level, bool video) const {
     GoldcoinEventInfo e;
     e.goldcoin = coins;

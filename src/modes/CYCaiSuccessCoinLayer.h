@@ -28,6 +28,8 @@ protected:
     int videoRuleGold(int level) const override;
     GoldcoinEventInfo coinEvent(int coins, int level, bool video) const override;
     const char* videoAnalyticsEvent() const override { return "Watch_thevideo_to_get_caipassgold"; }
+    bool storePassedLevel() override;
+    void sendStoredLevel() override;
     void notifyReceive() override {
         if (delegate) delegate->cycaiSuccessCoinLayerReceive();
     }

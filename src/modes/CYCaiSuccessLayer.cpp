@@ -62,10 +62,8 @@ engine::Node* CYCaiSuccessLayer::createCoinPopup(const engine::Vec2& balance) {
     return popup;
 }
 
-void CYCaiSuccessLayer::storeProgressOnHome(int level) {
-    if (level < PubUserDefaultUtil::getUserCaiLevelID()) return;
-    PubUserDefaultUtil::setUserCaiLevelID(level + 1);
-    PubHttpRequestUtil::getInstance()->saveUserLevel();
+void CYCaiSuccessLayer::storePassedLevel() {
+    if (model()->storePassedLevel()) model()->sendStoredLevel();
 }
 
 std::function<void()> CYCaiSuccessLayer::takeNextStep() {

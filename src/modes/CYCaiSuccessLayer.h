@@ -41,7 +41,7 @@ protected:
     bool ruleSelects(const std::string& rule, int level) const override;
     void createAnswerUI() override;
     engine::Node* createCoinPopup(const engine::Vec2& balance) override;
-    void storeProgressOnHome(int level) override;
+    void storePassedLevel() override;
     std::function<void()> takeNextStep() override;
 
 private:

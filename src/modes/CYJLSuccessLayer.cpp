@@ -249,6 +249,8 @@ void CYJLSuccessLayer::showCoinReward() {
 }
 
 void CYJLSuccessLayer::creditPass(int coins, int levelId) {
+    // The level first: a kill between the two writes costs this reward, never pays it twice.
+    const bool raised = model()->storePassedLevel();
     PubUserDefaultUtil::addUserGoldCoin(coins);
     GoldcoinEventInfo event;
     event.goldcoin = coins;
@@ -257,6 +259,7 @@ void CYJLSuccessLayer::creditPass(int coins, int levelId) {
     event.event_id = 0;
     event.event_name = "成语接龙过关奖励";
     PubHttpRequestUtil::getInstance()->saveGoldCoin(event);
+    if (raised) model()->sendStoredLevel();
     updateValue();
     scheduleOnce([this](float) { openCoinLayer(); }, kPopupDelay, "passPopup");
 }
@@ -304,10 +307,7 @@ void CYJLSuccessLayer::toHome() {
     AppSoundUtil::playSound(kClick);
     if (leaving) return;
     leaving = true;
-    if (level >= PubUserDefaultUtil::getUserJLLevelID()) {
-        PubUserDefaultUtil::setUserJLLevelID(level + 1);
-        PubHttpRequestUtil::getInstance()->saveUserLevel();
-    }
+    if (model()->storePassedLevel()) model()->sendStoredLevel();
     ModeNavigation::replaceWithHub();
 }
 

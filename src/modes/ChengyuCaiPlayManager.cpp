@@ -32,13 +32,20 @@ void ChengyuCaiPlayManager::initCurrLevelData(int level) {
     setSelectBoxList(db->getCaiWordList(answerCharacters(getCurrLevelInfo())));
 }
 
-void ChengyuCaiPlayManager::initNextLevelData() {
+bool ChengyuCaiPlayManager::storePassedLevel() {
     const int level = getCurrLevelNum();
-    if (level >= PubUserDefaultUtil::getUserCaiLevelID()) {
-        PubUserDefaultUtil::setUserCaiLevelID(level + 1);
-        PubHttpRequestUtil::getInstance()->saveUserLevel();
-    }
-    initCurrLevelData(level + 1);
+    if (level < PubUserDefaultUtil::getUserCaiLevelID()) return false;
+    PubUserDefaultUtil::setUserCaiLevelID(level + 1);
+    return true;
+}
+
+void ChengyuCaiPlayManager::sendStoredLevel() {
+    PubHttpRequestUtil::getInstance()->saveUserLevel();
+}
+
+void ChengyuCaiPlayManager::initNextLevelData() {
+    if (storePassedLevel()) sendStoredLevel();
+    initCurrLevelData(getCurrLevelNum() + 1);
 }
 
 AppConfigInfo ChengyuCaiPlayManager::getAppConfigInfo(const std::string& name) const {

@@ -28,7 +28,14 @@ public:
     void initGameData();
     // Loads a level; one beyond the last shows the last level's picture under its own number.
     void initCurrLevelData(int level);
-    // Stores the progress at a new high (and tells the backend), then loads the next level.
+    // Stores the level after the current one as reached when that is a new
+    // high; true when it did. Run before a pass reward is credited, so a kill
+    // after the credit never replays the level for its reward.
+    bool storePassedLevel();
+    // Tells the backend the stored progress; after the reward's coin event,
+    // which its account answer must not overtake.
+    void sendStoredLevel();
+    // Stores and sends the progress as above, then loads the next level.
     void initNextLevelData();
 
     // The picture idiom's level rules.

@@ -87,11 +87,18 @@ void ChengyuJLPlayManager::createwordBoxSelectList() {
     }
 }
 
+bool ChengyuJLPlayManager::storePassedLevel() {
+    if (currLevelNum < PubUserDefaultUtil::getUserJLLevelID()) return false;
+    PubUserDefaultUtil::setUserJLLevelID(currLevelNum + 1);
+    return true;
+}
+
+void ChengyuJLPlayManager::sendStoredLevel() {
+    PubHttpRequestUtil::getInstance()->saveUserLevel();
+}
+
 void ChengyuJLPlayManager::initNextLevelData() {
-    if (currLevelNum >= PubUserDefaultUtil::getUserJLLevelID()) {
-        PubUserDefaultUtil::setUserJLLevelID(currLevelNum + 1);
-        PubHttpRequestUtil::getInstance()->saveUserLevel();
-    }
+    if (storePassedLevel()) sendStoredLevel();
     initCurrLevelData(currLevelNum + 1);
 }
 

@@ -98,6 +98,8 @@ void JLRedPaperLayer::rewardVideoFinished(bool rewarded, bool verified) {
     }
     paid = true;
     showing.closing();
+    // The level first: a kill after the credit must not offer this red paper again.
+    const bool raised = ChengyuJLPlayManager::getInstance()->storePassedLevel();
     PubUserDefaultUtil::addUserGoldCoin(gold);
     GoldcoinEventInfo event;
     event.goldcoin = gold;
@@ -106,6 +108,7 @@ void JLRedPaperLayer::rewardVideoFinished(bool rewarded, bool verified) {
     event.event_id = 1;
     event.event_name = "成语接龙看视频奖励";
     PubHttpRequestUtil::getInstance()->saveGoldCoin(event);
+    if (raised) ChengyuJLPlayManager::getInstance()->sendStoredLevel();
     if (delegate) delegate->jlredPaperLayerReceive();
     doLuckyCoinAnimi();
     PubUserDefaultUtil::addWitchVideoCount();

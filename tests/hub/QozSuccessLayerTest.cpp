@@ -138,6 +138,28 @@ TEST_F(QozSuccessLayerTest, ThePlainRewardIsTheCategorysTenCoins) {
     EXPECT_EQ(coinPopup(layer), nullptr);
 }
 
+// The payment stores the category's next level before its coins, so a kill
+// after it never opens the paid question again; home then adds nothing.
+TEST_F(QozSuccessLayerTest, ThePaymentStoresTheNextLevelAndHomeAddsNothing) {
+    cashMode(true);
+    at(9, 2);
+    P::setUserLevelId(category(9).category, 2);
+    QozSuccessLayer* layer = open();
+    testsupport::advance(0.25);
+    EXPECT_EQ(P::getUserLevelId(category(9).category), 2);
+    testsupport::advance(0.1);
+    EXPECT_EQ(P::getUserGoldCoin(), 10);
+    EXPECT_EQ(P::getUserLevelId(category(9).category), 3);
+    ASSERT_TRUE(waitForTagged("saveUserCataLevel", 1));
+    const auto requests = http->requests();
+    EXPECT_EQ(requests.back().tag, "saveUserCataLevel");
+    EXPECT_EQ(requests[requests.size() - 2].tag, "saveGoldCoin");
+    testsupport::tap(testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kHomeItemTag}));
+    settle();
+    EXPECT_EQ(P::getUserLevelId(category(9).category), 3);
+    EXPECT_EQ(requestsTagged("saveUserCataLevel"), 1u);
+}
+
 TEST_F(QozSuccessLayerTest, TheVideoRewardPaysTheQuizRuleAndCountsTheVideo) {
     cashMode(true);
     addRows(ruleSql(4, "redPaper", 2, 1, 0, "startnum=1&addnum=1&removenum=0&gold=70") +

@@ -228,6 +228,27 @@ TEST_F(CYCaiSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheTop) {
     }
 }
 
+// The coin popup's payment stores the next level before its coins; next then adds nothing.
+TEST_F(CYCaiSuccessLayerTest, ThePaymentStoresTheNextLevelAndNextAddsNothing) {
+    installLevels();
+    cashMode(true);
+    PubUserDefaultUtil::setUserCaiLevelID(2);
+    openPass(2);
+    testsupport::advance(0.25);
+    EXPECT_EQ(PubUserDefaultUtil::getUserCaiLevelID(), 2);
+    testsupport::advance(0.1);
+    EXPECT_EQ(PubUserDefaultUtil::getUserGoldCoin(), 10);
+    EXPECT_EQ(PubUserDefaultUtil::getUserCaiLevelID(), 3);
+    ASSERT_TRUE(waitForTagged("saveUserLevel", 1));
+    const auto requests = http->requests();
+    EXPECT_EQ(requests.back().tag, "saveUserLevel");
+    EXPECT_EQ(requests[requests.size() - 2].tag, "saveGoldCoin");
+    ChengyuCaiPlayManager::getInstance()->initNextLevelData();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(PubUserDefaultUtil::getUserCaiLevelID(), 3);
+    EXPECT_EQ(requestsTagged("saveUserLevel"), 1u);
+}
+
 TEST_F(CYCaiSuccessLayerTest, NextRemovesTheScreenAndThenTellsTheListenerOnce) {
     installLevels();
     CYCaiSuccessLayer* layer = openPass(1);

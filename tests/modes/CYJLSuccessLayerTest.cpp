@@ -272,6 +272,63 @@ TEST_F(CYJLSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheHighestAndNextHa
     EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
+// Coins are money: the step that credits a pass reward stores the next level
+// first, so a kill after it reopens that level, not the one just paid for.
+TEST_F(CYJLSuccessLayerTest, APaymentStoresTheNextLevelFirstAndSendsItAfterItsCoinEvent) {
+    addRows(ruleSql(1, "redPaper", 7, 0, 0, "startnum=7&gold=150"));
+    cashMode(true);
+    allowVideos(true);
+    struct Case {
+        const char* what;
+        int level, stored, after;
+        bool video;
+        bool home;
+    };
+    const Case cases[] = {
+        {"level 1, paid at once, then next", 1, 1, 2, false, false},
+        {"red paper, paid for the video, then home", 7, 7, 8, true, true},
+        {"a level below the stored one", 2, 9, 9, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PubUserDefaultUtil::setUserJLLevelID(c.stored);
+        const size_t events = coinEvents().size(), saves = requestsTagged("saveUserLevel");
+        open(c.level);
+        layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
+        testsupport::advance(0.2);
+        if (c.video) {
+            EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.stored);  // nothing paid yet
+            testsupport::tap(popup<JLRedPaperLayer>()->getChildByTag(JLRedPaperLayer::kVideoTag));
+            budRewardVideoFinished("1");
+            testsupport::advance(0.2);
+        }
+        EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.after);
+        ASSERT_TRUE(waitForCoinEvents(events + 1));
+        const size_t raised = c.after != c.stored;
+        if (raised) {
+            ASSERT_TRUE(waitForTagged("saveUserLevel", saves + 1));
+            // Its account answer carries the balance: it goes after the coin event.
+            const auto requests = http->requests();
+            EXPECT_EQ(requests.back().tag, "saveUserLevel");
+            EXPECT_EQ(requests[requests.size() - 2].tag, "saveGoldCoin");
+        }
+        // Going on stores and sends nothing more.
+        if (c.home)
+            testsupport::tap(
+                testsupport::findByTags(layer, {CYJLSuccessLayer::kMenuTag, CYJLSuccessLayer::kHomeItemTag}));
+        else
+            ChengyuJLPlayManager::getInstance()->initNextLevelData();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(PubUserDefaultUtil::getUserJLLevelID(), c.after);
+        EXPECT_EQ(requestsTagged("saveUserLevel"), saves + raised);
+        if (c.home) {
+            testsupport::frame();
+            layer = nullptr;
+            showScreen();
+        }
+    }
+}
+
 TEST_F(CYJLSuccessLayerTest, TheWalletButtonsOpenTheWalletHubWhileCashModeIsOn) {
     cashMode(true);
     open(3);

@@ -105,8 +105,11 @@ void CaiPassCoinPopup::rewardVideoFinished(bool rewarded, bool verified) {
 void CaiPassCoinPopup::pay(int coins, bool byVideo) {
     paid = true;
     showing.closing();
+    // The level first: a kill between the two writes costs this reward, never pays it twice.
+    const bool raised = storePassedLevel();
     PubUserDefaultUtil::addUserGoldCoin(coins);
     PubHttpRequestUtil::getInstance()->saveGoldCoin(coinEvent(coins, currentLevel(), byVideo));
+    if (raised) sendStoredLevel();
     notifyReceive();
     doLuckyCoinAnimi();
 }

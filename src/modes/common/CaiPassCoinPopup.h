@@ -49,6 +49,10 @@ protected:
     // The coin event of a payment; video marks the video reward.
     virtual GoldcoinEventInfo coinEvent(int coins, int level, bool video) const = 0;
     virtual const char* videoAnalyticsEvent() const = 0;
+    // The game's stored progress past the passed level, raised before the
+    // payment (true when it rose) and sent after its coin event.
+    virtual bool storePassedLevel() = 0;
+    virtual void sendStoredLevel() = 0;
     virtual void notifyReceive() = 0;
     virtual void notifyClose() = 0;
 

@@ -149,7 +149,7 @@ void CaiPassScreen::touchToHome() {
     AppSoundUtil::playSound(kClick);
     if (leaving) return;
     leaving = true;
-    storeProgressOnHome(currentLevel());
+    storePassedLevel();
     ModeNavigation::replaceWithHub();
 }
 

@@ -59,8 +59,9 @@ protected:
     virtual void createAnswerUI() = 0;
     // The pass-reward popup aimed at the balance, with this screen as its listener.
     virtual engine::Node* createCoinPopup(const engine::Vec2& balance) = 0;
-    // Home raises the stored progress of a level passed at the top.
-    virtual void storeProgressOnHome(int level) = 0;
+    // Home raises the stored progress of a level passed at the top (the coin
+    // popup raised it already when it paid).
+    virtual void storePassedLevel() = 0;
     // The listener's next step, taken before the screen removes itself.
     virtual std::function<void()> takeNextStep() = 0;
 
