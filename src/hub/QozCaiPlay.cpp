@@ -55,6 +55,11 @@ bool QozCaiPlay::init() {
     return true;
 }
 
+void QozCaiPlay::onEnter() {
+    CaiPlayBoard::onEnter();
+    media.enter();
+}
+
 void QozCaiPlay::onExit() {
     media.leave();
     CaiPlayBoard::onExit();

@@ -18,6 +18,7 @@ public:
     static engine::Scene* createScene();
     ENGINE_CREATE_FUNC(QozCaiPlay)
     bool init() override;
+    void onEnter() override;
     void onExit() override;
 
     void qozSuccessLayerNextLevel() override;

@@ -314,5 +314,16 @@ void QuizMedia::stopSong() {
 
 void QuizMedia::leave() {
     fileListener.release();
+    loading.clear();
+    left = true;
     stopSong();
+}
+
+void QuizMedia::enter() {
+    if (!left) return;
+    left = false;
+    // A passed question shows nothing more; the next one asks for itself.
+    if (passed) return;
+    createImageUI();
+    createGeQuUI();
 }

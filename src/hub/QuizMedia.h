@@ -57,7 +57,11 @@ public:
     void questionPassed();
     // The screen leaves (or moves on): no more download ends, no more music.
     void stopSong();
+    // Also when a screen is pushed over it: what ends meanwhile is told to
+    // nobody, so nothing is waited for any longer.
     void leave();
+    // Back after leave(): a question still shown asks again for what it lacks.
+    void enter();
 
     bool isLoading(const std::string& folder, const std::string& file) const;
 
@@ -96,6 +100,7 @@ private:
     NextQuestion next;
     SubjectInfo question;
     bool passed = false;
+    bool left = false;
     // Files whose download this screen started and that have not ended, as folder + file.
     std::set<std::string> loading;
 };

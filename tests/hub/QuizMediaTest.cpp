@@ -321,6 +321,58 @@ TEST_F(QuizMediaTest, LeavingMidDownloadTellsNobodyAndTheNextVisitFindsTheFile) 
     EXPECT_EQ(downloadsOf("qoz/pics/", "p1.png"), before);
 }
 
+// A screen pushed over the quiz (the wallet, from its pass screen) and popped
+// again: a download that ended meanwhile reached nobody, and nothing stays
+// waiting for it.
+TEST_F(QuizMediaTest, AScenePushedAndPoppedDuringADownloadLeavesNothingWaiting) {
+    auto visit = [] {
+        engine::Director::getInstance()->pushScene(engine::Scene::create());
+        testsupport::frame();
+    };
+    auto back = [] {
+        engine::Director::getInstance()->popScene();
+        testsupport::frame();
+    };
+    struct Case {
+        int category;
+        const char *folder, *first, *second;
+        bool song;
+    };
+    for (const Case& c : {Case{7, "qoz/pics/", "p1.png", "p2.jpg", false},
+                          Case{8, "qoz/songs/", "s1.mp3", "s2.mp3", true}}) {
+        SCOPED_TRACE(c.second);
+        freshCase();
+        const std::string& bytes = c.song ? songBytes : pictureBytes;
+        putFile(c.folder, c.first, bytes);
+        openQuiz(c.category);
+        ASSERT_TRUE(waitForDownloads(c.folder, c.second, 1));
+        solve();
+        testsupport::advance(0.6);
+        ASSERT_NE(passScreen(), nullptr);
+        visit();
+        failDownload(c.folder, c.second);
+        back();
+        testsupport::tap(
+            testsupport::findByTags(passScreen(), {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag}));
+        settle();
+        // The next question asks again instead of waiting for good.
+        ASSERT_TRUE(waitForDownloads(c.folder, c.second, 2));
+        answerDownload(c.folder, c.second, bytes);
+        EXPECT_TRUE(c.song ? songShown() : pictureShown());
+    }
+    // The question on screen waits for its own picture: it asks again on return.
+    freshCase();
+    openQuiz(7);
+    ASSERT_TRUE(waitForDownloads("qoz/pics/", "p1.png", 1));
+    visit();
+    failDownload("qoz/pics/", "p1.png");
+    back();
+    EXPECT_EQ(PubHttpRequestUtil::getInstance()->getFileLoadDelegate(), play);
+    ASSERT_TRUE(waitForDownloads("qoz/pics/", "p1.png", 2));
+    answerDownload("qoz/pics/", "p1.png", pictureBytes);
+    EXPECT_TRUE(pictureShown());
+}
+
 TEST_F(QuizMediaTest, LeavingWithdrawsOnlyWhileStillTheListenerAndStopsTheSong) {
     putFile("qoz/songs/", "s1.mp3", songBytes);
     openQuiz(8);
