@@ -10,6 +10,7 @@
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "net/NetInputCheck.h"
 #include "net/PubHttpRequestUtil.h"
 #include "ui/common/PopupParts.h"
 #include "ui/common/PubToastUtil.h"
@@ -173,10 +174,8 @@ void QuizMedia::showPictureFailure() {
     // that the retry downloads it anew.
     const std::string path = localPath(question);
     if (files()->isFileExist(path)) {
-        engine::logWarn("quiz picture %s%s does not decode; removed", question.imagepath.c_str(),
-                        question.imagename.c_str());
         engine::ImageCache::getInstance()->removeImageForFile(path);
-        files()->removeFile(path);
+        letGoOfFile("picture", "does not decode");
     }
     if (engine::Node* picture = screen->getChildByTag(kPictureTag)) picture->setVisible(false);
     if (engine::Node* frame = screen->getChildByTag(kFrameTag)) frame->setVisible(false);
@@ -273,10 +272,19 @@ bool QuizMedia::playQuestionSong() {
     // not to play; kept, it would never be fetched again.
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     if (!audio->isDeviceOpen() || audio->loadedMusicPath() == files()->fullPathForFilename(path)) return true;
-    engine::logWarn("quiz song %s%s does not load; removed", question.imagepath.c_str(),
-                    question.imagename.c_str());
-    files()->removeFile(path);
+    letGoOfFile("song", "does not load");
     return false;
+}
+
+void QuizMedia::letGoOfFile(const char* kind, const char* fault) {
+    const char *folder = question.imagepath.c_str(), *file = question.imagename.c_str();
+    // The names come from the content and the backend: only where a download may write is removed.
+    if (!NetInputCheck::isSafeMediaPath(question.imagepath, question.imagename)) {
+        engine::logWarn("quiz %s %s%s %s; kept: no download may write there", kind, folder, file, fault);
+        return;
+    }
+    engine::logWarn("quiz %s %s%s %s; removed", kind, folder, file, fault);
+    files()->removeFile(localPath(question));
 }
 
 void QuizMedia::playGeQu(const std::string& path) {

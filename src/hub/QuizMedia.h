@@ -89,6 +89,8 @@ private:
     void showPictureFailure();
     // Plays the question's song; false when the file is there but does not load.
     bool playQuestionSong();
+    // A file of the question that cannot be used, removed so that it is fetched anew.
+    void letGoOfFile(const char* kind, const char* fault);
     void placeFrame(float pictureWidth);
     void hidePictureViews();
     void hideSongViews();

@@ -245,6 +245,23 @@ TEST_F(QuizMediaTest, ASongFileThatDoesNotLoadIsLetGoAndThePlayerSaysSo) {
     }
 }
 
+// The names of a question's file come from the content: one a download would
+// refuse is not removed either, even when it does not decode or load.
+TEST_F(QuizMediaTest, AFileOutsideTheMediaFoldersIsNeverRemoved) {
+    ASSERT_TRUE(engine::AudioEngine::getInstance()->isDeviceOpen());
+    addRows(categorySql(13, "stray", "越界") + questionSql({13, "stray", 1, "熊|猫", "qoz/../keep/", "a.png"}) +
+            categorySql(14, "straysong", "越界歌") +
+            questionSql({14, "straysong", 1, "小|星", "qoz/../keep/", "b.mp3"}));
+    engine::FileUtils::getInstance()->createDirectory(dir.path() + "qoz");
+    for (auto [id, file] : {std::pair{13, "a.png"}, std::pair{14, "b.mp3"}}) {
+        SCOPED_TRACE(file);
+        putFile("keep/", file, "<html>404</html>");
+        openQuiz(id);
+        if (id == 14) testsupport::tap(view(M::kPlayTag));
+        EXPECT_TRUE(hasFile("keep/", file));
+    }
+}
+
 TEST_F(QuizMediaTest, ASongThatArrivesAfterTheAnswerPlaysNothing) {
     struct Case {
         const char* name;
