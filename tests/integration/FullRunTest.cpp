@@ -69,14 +69,22 @@ struct PlayerState {
     int coins = 0;
     int chainLevel = 0;
     int checkIns = 0;
+    // The picture idiom's level and those of the animal and song quizzes.
+    int pictureLevel = 1, animalLevel = 1, songLevel = 1;
     bool operator==(const PlayerState& o) const {
-        return consent == o.consent && coins == o.coins && chainLevel == o.chainLevel && checkIns == o.checkIns;
+        return consent == o.consent && coins == o.coins && chainLevel == o.chainLevel &&
+               checkIns == o.checkIns && pictureLevel == o.pictureLevel && animalLevel == o.animalLevel &&
+               songLevel == o.songLevel;
     }
 };
 std::ostream& operator<<(std::ostream& out, const PlayerState& s) {
     return out << "{consent " << s.consent << ", coins " << s.coins << ", level " << s.chainLevel
-               << ", check-ins " << s.checkIns << "}";
+               << ", check-ins " << s.checkIns << ", picture " << s.pictureLevel << ", animals "
+               << s.animalLevel << ", songs " << s.songLevel << "}";
 }
+
+const char* const kAnimals = "kantushidongwu";
+const char* const kSongs = "tinggeshiqu";
 
 struct CoinEvent {
     int goldcoin;
@@ -175,6 +183,9 @@ protected:
         s.coins = P::getUserGoldCoin();
         s.chainLevel = P::getUserJLLevelID();
         s.checkIns = P::getSigninCount();
+        s.pictureLevel = P::getUserCaiLevelID();
+        s.animalLevel = P::getUserLevelId(kAnimals);
+        s.songLevel = P::getUserLevelId(kSongs);
         engine::UserDefault::destroyInstance();
         return s;
     }
@@ -216,11 +227,19 @@ protected:
             sqlite3_finalize(st);
         };
         int accounts = 0;
-        each("select goldcoin, jl_levelid from accounts where status = 1", [&](sqlite3_stmt* st) {
+        each("select goldcoin, jl_levelid, cai_levelid from accounts where status = 1", [&](sqlite3_stmt* st) {
             ++accounts;
             s.coins = sqlite3_column_int(st, 0);
             s.chainLevel = sqlite3_column_int(st, 1);
+            s.pictureLevel = sqlite3_column_int(st, 2);
         });
+        each("select c.level_category, c.levelid from category_levels c, accounts a where a.status = 1 and "
+             "c.userid = a.userid",
+             [&](sqlite3_stmt* st) {
+                 const std::string category = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                 if (category == kAnimals) s.animalLevel = sqlite3_column_int(st, 1);
+                 if (category == kSongs) s.songLevel = sqlite3_column_int(st, 1);
+             });
         EXPECT_LE(accounts, 1) << "one device, one active account";
         each("select count(*) from signins", [&](sqlite3_stmt* st) { s.checkIns = sqlite3_column_int(st, 0); });
         if (events)
@@ -252,20 +271,23 @@ const Expected kAfterStep[] = {
     {"consent", {true, kStartCoins, 1, 0}},
     // 30 coins on day 1, doubled by the video.
     {"checkin", {true, kStartCoins + 90, 1, 1}},
-    // Level 1 pays 90 coins and its next button stores level 2; level 2 pays
-    // 60 and stays the stored level while its pass screen shows.
+    // Each pass screen stores the next level as it pays, so a kill there
+    // reopens that level and never pays the passed one again: level 1 pays
+    // 90, level 2 pays 60.
     {"chain1", {true, kStartCoins + 180, 2, 1}},
-    {"chain2", {true, kStartCoins + 240, 2, 1}},
-    // Home from that pass screen moves on to level 3; the picture idiom's and
-    // the quiz's first levels pay their plain ten coins.
-    {"picture", {true, kStartCoins + 250, 3, 1}},
-    {"quiz", {true, kStartCoins + 260, 3, 1}},
-    {"wallet", {true, kStartCoins + 260, 3, 1}},
+    {"chain1next", {true, kStartCoins + 180, 2, 1}},
+    {"chain2", {true, kStartCoins + 240, 3, 1}},
+    // The picture idiom's and the animal quiz's first levels pay their plain
+    // ten coins; the song quiz's pass screen offers a video and pays nothing.
+    {"picture", {true, kStartCoins + 250, 3, 1, 2}},
+    {"quiz", {true, kStartCoins + 260, 3, 1, 2, 2}},
+    {"song", {true, kStartCoins + 260, 3, 1, 2, 2}},
+    {"wallet", {true, kStartCoins + 260, 3, 1, 2, 2}},
     // The new-player tier takes its 3000 coins; the records, history, income
     // and code entry, the settings and feedback change nothing.
-    {"cashout", {true, 260, 3, 1}},
-    {"records", {true, 260, 3, 1}},
-    {"settings", {true, 260, 3, 1}},
+    {"cashout", {true, 260, 3, 1, 2, 2}},
+    {"records", {true, 260, 3, 1, 2, 2}},
+    {"settings", {true, 260, 3, 1, 2, 2}},
     // The cancelled account's coins and levels are gone from the device; the
     // consent and the day's check-in stay.
     {"cancel", {true, 0, 1, 1}, true},
