@@ -24,6 +24,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Random.h"
@@ -438,6 +439,21 @@ int DesktopHost::runHeadless() {
             step();
         } else if (c.verb == "shot") {
             ok = shoot(c.text) && ok;
+        } else if (c.verb == "seeimage") {
+            if (!findVisibleImage(director->getRunningScene(), c.text)) {
+                std::fprintf(stderr, "line %d: no visible picture shows \"%s\"\n", c.line, c.text.c_str());
+                return 1;
+            }
+        } else if (c.verb == "hearmusic") {
+            auto* audio = engine::AudioEngine::getInstance();
+            const std::vector<std::string> played = audio->playedMusic();
+            // Without an audio device nothing plays; the request is what the game did.
+            const bool playing = !audio->isDeviceOpen() || audio->isBackgroundMusicPlaying();
+            if (played.empty() || !pathNames(played.back(), c.text) || !playing) {
+                std::fprintf(stderr, "line %d: the music is not \"%s\" (last started: \"%s\")\n", c.line,
+                             c.text.c_str(), played.empty() ? "" : played.back().c_str());
+                return 1;
+            }
         } else if (c.verb == "taptext" || c.verb == "tapimage") {
             engine::Node* scene = director->getRunningScene();
             engine::Node* target =

@@ -52,7 +52,7 @@ bool parseInputScript(const std::string& source, std::vector<ScriptCommand>& out
                 }
             }
         } else if (c.verb == "type" || c.verb == "shot" || c.verb == "key" || c.verb == "taptext" ||
-                   c.verb == "tapimage") {
+                   c.verb == "tapimage" || c.verb == "seeimage" || c.verb == "hearmusic") {
             std::getline(in, c.text);
             const size_t t = c.text.find_first_not_of(" \t");
             c.text = t == std::string::npos ? "" : c.text.substr(t);

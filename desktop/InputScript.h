@@ -16,6 +16,8 @@
 //                       (default), closed, failed or silent, after SECS (2)
 //   taptext TEXT        tap the topmost enabled button whose label shows TEXT
 //   tapimage NAME       tap the topmost enabled button whose normal image is NAME
+//   seeimage NAME       stop the run (status 1) unless a visible sprite shows NAME
+//   hearmusic NAME      stop the run (status 1) unless the music last started is NAME
 // Blank lines and lines starting with "#" are skipped. desktop/README.md
 // documents every verb and the coordinates (design points, origin bottom-left).
 struct ScriptCommand {

@@ -48,11 +48,7 @@ bool showsText(engine::Node* node, const std::string& text) {
 }
 
 bool isImage(const engine::Texture* texture, const std::string& image) {
-    if (!texture) return false;
-    const std::string& path = texture->getPath();
-    return path == image || (path.size() > image.size() &&
-                             path.compare(path.size() - image.size(), image.size(), image) == 0 &&
-                             path[path.size() - image.size() - 1] == '/');
+    return texture && pathNames(texture->getPath(), image);
 }
 
 bool hasNormalImage(engine::Node* node, const std::string& image) {
@@ -66,6 +62,21 @@ bool hasNormalImage(engine::Node* node, const std::string& image) {
 }
 
 }  // namespace
+
+bool pathNames(const std::string& path, const std::string& file) {
+    return path == file || (path.size() > file.size() &&
+                            path.compare(path.size() - file.size(), file.size(), file) == 0 &&
+                            path[path.size() - file.size() - 1] == '/');
+}
+
+engine::Node* findVisibleImage(engine::Node* root, const std::string& image) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(root))
+        if (isImage(sprite->getTexture(), image)) return sprite;
+    for (engine::Node* child : root->getChildren())
+        if (engine::Node* found = findVisibleImage(child, image)) return found;
+    return nullptr;
+}
 
 engine::Node* findButtonWithText(engine::Node* root, const std::string& text) {
     return topmost(root, [&](engine::Node* n) { return showsText(n, text); });

@@ -12,3 +12,8 @@ class Node;
 // there is none.
 engine::Node* findButtonWithText(engine::Node* root, const std::string& text);
 engine::Node* findButtonWithImage(engine::Node* root, const std::string& image);
+// The first visible sprite (every ancestor visible too) that draws the named
+// image, a resource name or a file whose path ends in "/" + image; null when none.
+engine::Node* findVisibleImage(engine::Node* root, const std::string& image);
+// Whether `path` names `file`: the same, or ending in "/" + file.
+bool pathNames(const std::string& path, const std::string& file);

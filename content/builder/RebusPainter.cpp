@@ -107,6 +107,31 @@ void strokeLine(SDL_Surface* s, double x1, double y1, double x2, double y2, doub
     }
 }
 
+// Signed distance to the nearest edge, negative inside; the corners may come in either turn.
+void fillTriangle(SDL_Surface* s, const double* x, const double* y, Rgba c) {
+    double turn = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (turn == 0) {
+        return;
+    }
+    double sign = turn > 0 ? 1.0 : -1.0;
+    int minX = static_cast<int>(std::min({x[0], x[1], x[2]}) - 1);
+    int maxX = static_cast<int>(std::max({x[0], x[1], x[2]}) + 1);
+    int minY = static_cast<int>(std::min({y[0], y[1], y[2]}) - 1);
+    int maxY = static_cast<int>(std::max({y[0], y[1], y[2]}) + 1);
+    for (int py = minY; py <= maxY; ++py) {
+        for (int px = minX; px <= maxX; ++px) {
+            double cx = px + 0.5, cy = py + 0.5, d = -1e9;
+            for (int i = 0; i < 3; ++i) {
+                int j = (i + 1) % 3;
+                double ex = x[j] - x[i], ey = y[j] - y[i];
+                double cross = ex * (cy - y[i]) - ey * (cx - x[i]);
+                d = std::max(d, -sign * cross / std::hypot(ex, ey));
+            }
+            blend(s, px, py, c, edge(d));
+        }
+    }
+}
+
 void strokeArrow(SDL_Surface* s, double x1, double y1, double x2, double y2, double t, Rgba c) {
     strokeLine(s, x1, y1, x2, y2, t, c);
     double angle = std::atan2(y2 - y1, x2 - x1), head = t * 3.5;
@@ -259,6 +284,12 @@ int RebusPainter::paintFile(const std::string& specPath, const std::string& outD
             strokeRing(canvas, a, b, d, e, c);
         } else if (verb == "rect" && words >> a >> b >> d >> e >> colour && parseColour(colour, c)) {
             fillRect(canvas, a, b, d, e, c);
+        } else if (verb == "tri") {
+            double x[3] = {}, y[3] = {};
+            if (!(words >> x[0] >> y[0] >> x[1] >> y[1] >> x[2] >> y[2] >> colour) || !parseColour(colour, c)) {
+                return fail("tri needs three corners and a colour");
+            }
+            fillTriangle(canvas, x, y, c);
         } else if ((verb == "line" || verb == "arrow") && words >> a >> b >> d >> e >> f >> colour &&
                    parseColour(colour, c)) {
             (verb == "line" ? strokeLine : strokeArrow)(canvas, a, b, d, e, f, c);

@@ -17,6 +17,7 @@ namespace content {
 //   rect <x> <y> <w> <h> <#rrggbb[aa]>
 //   line <x1> <y1> <x2> <y2> <thickness> <#rrggbb[aa]>
 //   arrow <x1> <y1> <x2> <y2> <thickness> <#rrggbb[aa]>
+//   tri <x1> <y1> <x2> <y2> <x3> <y3> <#rrggbb[aa]>
 //
 // Lines starting with "#" are comments.
 class RebusPainter {

@@ -12,7 +12,7 @@ the block fits 9 rows and 9 columns, every idiom has one or two hidden cells
 (a hidden crossing counts for both idioms), at most 24 hidden cells and 12
 idioms per level, no idiom in two neighbouring levels, idioms used least so
 far first, and only one way to fill the level from its pool with idioms of
-the dictionary.
+the dictionary or other orders of idioms (../idiom_variants.txt).
 
 Difficulty is the share of blank cells and the share of idioms with two
 blanks. Both follow a rising curve over the levels, and no level falls more
@@ -31,6 +31,18 @@ MAX_ROWS = 9
 MAX_COLS = 9
 MAX_HIDDEN = 24
 DIP = 0.04
+
+
+def read_variants(path):
+    """Every order of the idioms that are written in more than one."""
+    orders = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            for word in line.split():
+                if word.startswith("#"):
+                    break
+                orders.add(word)
+    return orders
 
 
 def read_tsv(path):
@@ -229,6 +241,18 @@ def hide(board, two_share, rng):
     return hidden
 
 
+def other_blanks(board, hidden, known, rng):
+    """Blanks as many as `hidden`, with the same shares, that only one way of
+    filling completes. They come from a random stream of their own, so that
+    the levels after this one stay as they are."""
+    want = shares(board, hidden)
+    for _ in range(20000):
+        other = hide(board, want[1], rng)
+        if other and shares(board, other) == want and solutions(board, other, known) == 1:
+            return other
+    return None
+
+
 def rows_of_level(level, board, hidden, dictionary):
     r0, _, c0, _ = board.bounds()
     first = board.items[0][0]
@@ -301,6 +325,8 @@ def main():
     dictionary = {r["name"]: r for r in read_tsv(os.path.join(ROWS, "chengyu_base.tsv"))}
     names = [n for n in dictionary if len(n) == 4]
     known = set(names)
+    # A player may spell any order of an idiom; the game takes only the level's.
+    orders = known | read_variants(os.path.join(HERE, "..", "idiom_variants.txt"))
     usage = {n: 0 for n in names}
     rows, shown = [], []
     blank_max = two_max = 0.0
@@ -334,6 +360,10 @@ def main():
         if not chosen:
             sys.exit("level %d: no layout found (blank from %.2f, two %.2f-%.2f)" % (level, blank_lo, two_lo, two_hi))
         board, hidden, blank, two = chosen
+        if solutions(board, hidden, orders) > 1:
+            hidden = other_blanks(board, hidden, orders, random.Random(args.seed * 1000 + level))
+            if not hidden:
+                sys.exit("level %d: its blanks spell another order of an idiom" % level)
         blank_max, two_max = max(blank_max, blank), max(two_max, two)
         previous = {name for name, *_ in board.items}
         for name in previous:

@@ -214,7 +214,7 @@ const std::vector<std::vector<std::string>> kSameThing = {
     {"自行车", "单车", "脚踏车"},
     {"猫头鹰", "夜猫子"},
     {"狮子", "雄狮"},
-    {"轮船", "汽船"},
+    {"轮船", "汽船", "游轮", "货轮", "航船"},
     {"飞机", "客机"},
     {"向日葵", "葵花"},
     {"西兰花", "西蓝花", "绿花菜"},
@@ -226,8 +226,32 @@ const std::vector<std::vector<std::string>> kSameThing = {
     {"考拉", "树袋熊"},
     {"火车", "列车"},
     {"拳击", "拳套"},
-    {"赛马", "骑马"},
+    {"赛马", "骑马", "跑马", "马术"},
 };
+
+// Idioms written in more than one order; a line holds one idiom's orders.
+const char* const kIdiomVariantText =
+#include "IdiomVariants.inc"
+    ;
+
+// Every order of an idiom that is written in more than one: a player may
+// spell any of them, but the game takes only the level's own.
+const std::set<std::string>& idiomVariants() {
+    static const std::set<std::string> orders = [] {
+        std::set<std::string> out;
+        std::istringstream lines(kIdiomVariantText);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string word;
+            while (words >> word && word[0] != '#') {
+                out.insert(word);
+            }
+        }
+        return out;
+    }();
+    return orders;
+}
 
 std::vector<std::string> utf8Chars(const std::string& text) {
     std::vector<std::string> out;
@@ -638,6 +662,7 @@ private:
             known.insert(entry.first);
         }
         known.insert(shape.names.begin(), shape.names.end());
+        known.insert(idiomVariants().begin(), idiomVariants().end());
         struct Slot {
             std::vector<Key> keys;
             std::vector<std::vector<std::string>> words;  // candidates that keep the given characters
@@ -1073,7 +1098,8 @@ private:
                 word += p;
             }
             if (word != answer &&
-                (dictionary_.count(word) || quizAnswers_.count(word) || inSameThing(word))) {
+                (dictionary_.count(word) || quizAnswers_.count(word) || idiomVariants().count(word) ||
+                 inSameThing(word))) {
                 return word;
             }
         } while (std::next_permutation(perm.begin(), perm.end()));

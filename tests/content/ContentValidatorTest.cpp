@@ -307,6 +307,23 @@ TEST_F(ContentValidatorTest, EachBrokenRuleIsNamedWithItsPlace) {
          " (5, '天长地久', 'tiān cháng dì jiǔ', '跟天和地存在的时间一样长。'),"
          " (6, '地久天长', 'dì jiǔ tiān cháng', '跟天和地存在的时间一样长。')",
          "chengyucai_level", "id 1", "one answer"},
+        // 不亢不卑 is another order of 不卑不亢: with both 卑 and 亢 blank the pool spells either.
+        {"insert into chengyu_base (id, name, pinyin, explanation) values"
+         " (5, '不卑不亢', 'bù bēi bù kàng', '既不自卑，也不高傲。');"
+         "insert into chengyu_level_item (level_num, seq_num, name, name_split, isvertical, fromrow, fromcol,"
+         " sourcword_index, invisible_index, chenyu_descr, status) values"
+         " (3, 1, '不卑不亢', '不|卑|不|亢', 0, 1, 1, 2, 4, 'x', 1)",
+         "chengyu_level_item", "level 3", "one solution"},
+        // 月圆花好 is another order of 花好月圆, though the dictionary knows only one.
+        {"update chengyucai_level set resulttext = '花好月圆', resulttext_split = '花|好|月|圆'",
+         "chengyucai_level", "id 1", "one answer"},
+        // 跑马 and 货轮 name the same things as 赛马 and 轮船.
+        {"update qoz_subjects set resulttext = '赛马', resulttext_split = '赛|马' where level_num = 1;"
+         "insert into qoz_subject_words values ('跑', 'tpl')",
+         "qoz_subjects", "category tuxiang level 1", "one answer"},
+        {"update qoz_subjects set resulttext = '轮船', resulttext_split = '轮|船' where level_num = 1;"
+         "insert into qoz_subject_words values ('货', 'tpl')",
+         "qoz_subjects", "category tuxiang level 1", "one answer"},
         {"create unique index honor_once on honor_config (id)", "honor_config", "", "no constraints"},
         {"drop table friend_config; create table friend_config (id INTEGER NOT NULL, active_goldcoin "
          "INTEGER, "

@@ -73,6 +73,23 @@ TEST_F(DesktopScriptTest, TapTextAimsAtTheTopmostEnabledVisibleButtonShowingTheT
     EXPECT_EQ(findButtonWithImage(scene, "jlplay_box_white.png"), low);
 }
 
+TEST_F(DesktopScriptTest, SeeImageFindsOnlyAPictureThatIsOnTheScreen) {
+    auto* panel = engine::Layer::create();
+    scene->addChild(panel);
+    auto* picture = engine::Sprite::create("caiLevelImages/cai_01.png");
+    ASSERT_NE(picture, nullptr);
+    panel->addChild(picture);
+    testsupport::frame();
+    EXPECT_EQ(findVisibleImage(scene, "caiLevelImages/cai_01.png"), picture);
+    EXPECT_EQ(findVisibleImage(scene, "cai_01.png"), picture);
+    EXPECT_EQ(findVisibleImage(scene, "i_01.png"), nullptr);
+    EXPECT_EQ(findVisibleImage(scene, "caiLevelImages/cai_02.png"), nullptr);
+    panel->setVisible(false);  // a hidden parent hides it too
+    EXPECT_EQ(findVisibleImage(scene, "cai_01.png"), nullptr);
+    EXPECT_TRUE(pathNames("/w/qoz/gequ/gequ_01.mp3", "qoz/gequ/gequ_01.mp3"));
+    EXPECT_FALSE(pathNames("/w/qoz/gequ/xgequ_01.mp3", "gequ_01.mp3"));
+}
+
 TEST_F(DesktopScriptTest, TheNewVerbsAreReadWithTheirArguments) {
     std::vector<ScriptCommand> commands;
     std::string error;
@@ -84,7 +101,8 @@ TEST_F(DesktopScriptTest, TheNewVerbsAreReadWithTheirArguments) {
     EXPECT_EQ(commands[1].text, "public_learned_btn.png");
     EXPECT_EQ(commands[2].numbers, std::vector<float>{2.5f});
     EXPECT_EQ(commands[3].numbers, std::vector<float>{1.0f});
-    for (const char* bad : {"taptext\n", "tapimage   \n", "settle\n", "settle -1\n", "sleep\n", "sleep -2\n"}) {
+    for (const char* bad : {"taptext\n", "tapimage   \n", "settle\n", "settle -1\n", "sleep\n", "sleep -2\n",
+                            "seeimage\n", "hearmusic \n"}) {
         commands.clear();
         EXPECT_FALSE(parseInputScript(bad, commands, error)) << bad;
     }

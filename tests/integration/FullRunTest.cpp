@@ -114,6 +114,8 @@ protected:
         options.keyFile = certs.keyFile();
         // A new account starts with the lowest cash-out tier's coins, so the run can take it.
         options.extraArgs = {"--start-coins", std::to_string(kStartCoins)};
+        // The shipped quiz pictures and songs, which the run checks on the screen and in the speaker.
+        options.mediaDir = ZQFZ_MEDIA_DIR;
         server = std::make_unique<testsupport::DevServerProcess>(options);
         ASSERT_TRUE(server->started()) << server->error();
         writable = dir.path() + "writable/";

@@ -30,7 +30,7 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 DevServerProcess::DevServerProcess(Options options) : options_(std::move(options)) {
-    mediaDir_ = dir_.path() + "media";
+    mediaDir_ = options_.mediaDir.empty() ? dir_.path() + "media" : options_.mediaDir;
     logFile_ = dir_.path() + "server.log";
     std::filesystem::create_directories(mediaDir_);
     if (options_.binary.empty()) {

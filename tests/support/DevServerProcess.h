@@ -27,6 +27,8 @@ public:
         // the test runs: 2026-01-01 12:00:00 UTC.
         int64_t fixedTime = 1767268800;
         std::vector<std::string> extraArgs;
+        // The picture store's folder; empty: a fresh empty one.
+        std::string mediaDir;
     };
 
     explicit DevServerProcess(Options options);
