@@ -175,7 +175,7 @@ TEST_F(LabelTest, WrappedInkStaysInsideTheWidthAtEveryDensity) {
         float width;
         engine::TextHAlignment align;
     };
-    const Case cases[] = {
+    Case cases[] = {
         {"金币领取失败：今日领取已达上限，请明天再来领取金币哦，每天最多可领取一万金币，邀请好友还能得到更多奖励。",
          34, 560, engine::TextHAlignment::LEFT},
         {"【权限-获取设备信息】：您下载并打开本产品时，为了实现风控目的，我们为防止机器人恶意盗刷金币，"
@@ -186,13 +186,28 @@ TEST_F(LabelTest, WrappedInkStaysInsideTheWidthAtEveryDensity) {
         {"请输入您的宝贵意见和建议：我们会认真阅读每一条反馈，ABC123是您的邀请码。", 32, 500,
          engine::TextHAlignment::CENTER},
         {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 40, 333, engine::TextHAlignment::RIGHT},
+        // Widths that ten characters fill exactly in points, at sizes whose
+        // pixel size rounds up at some density.
+        {"一二三四五六七八九十一二三四五六七八九十一二三", 35, 350, engine::TextHAlignment::LEFT},
+        {"一二三四五六七八九十一二三四五六七八九十一二三", 33, 330, engine::TextHAlignment::CENTER},
+        {"0123456789 abcdefghij 0123456789 abcdefghij", 28, 0, engine::TextHAlignment::LEFT},
+        {"金币1000枚金币1000枚金币1000枚金币1000枚", 27, 0, engine::TextHAlignment::LEFT},
     };
     auto* director = engine::Director::getInstance();
     for (float drawn : {0.5f, 0.7f, 1.0f, 1.41f}) {
         for (float laidOut : {drawn, 1.0f}) {
             director->setFrameSize(768 * laidOut, 1024 * laidOut);
             std::vector<Label*> labels;
-            for (const Case& c : cases) {
+            for (Case& c : cases) {
+                // 0: the width of the text's first word, or of its first eight characters.
+                if (c.width == 0) {
+                    const std::string t = c.text;
+                    const auto chars = engine::TextLayout::splitCharacters(t);
+                    std::string first = t.find(' ') != std::string::npos ? t.substr(0, t.find(' ')) : "";
+                    if (first.empty())
+                        for (size_t k = 0; k < 8; ++k) first += chars[k];
+                    c.width = Label::createWithTTF(first, kFont, c.size)->getContentSize().width;
+                }
                 labels.push_back(Label::createWithTTF(c.text, kFont, c.size, Size(c.width, 0), c.align));
                 labels.back()->setPosition(384, 512);
             }
