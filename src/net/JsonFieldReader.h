@@ -51,10 +51,17 @@ public:
         return true;
     }
 
-    static bool readString(const rapidjson::Value* object, const char* name, std::string& out) {
+    // Texts that are shown are cut to what their place can show, so a
+    // hostile or broken answer cannot make a label cost gigabytes: names and
+    // dates to kNameChars characters, messages to kMessageChars. 0: whole.
+    static constexpr size_t kNameChars = 64;
+    static constexpr size_t kMessageChars = 500;
+
+    static bool readString(const rapidjson::Value* object, const char* name, std::string& out,
+                           size_t maxChars = 0) {
         const rapidjson::Value* v = member(object, name);
         if (!v || !v->IsString()) return false;
-        assignText(*v, out);
+        assignText(*v, out, maxChars);
         return true;
     }
 
@@ -71,15 +78,21 @@ public:
         size_t length;
         int Record::*integer;
         std::string Record::*text;
+        size_t maxChars;  // of a shown text; 0: whole
     };
 
     template <class Record>
     static constexpr Field<Record> intField(const char* name, int Record::*member) {
-        return {name, std::char_traits<char>::length(name), member, nullptr};
+        return {name, std::char_traits<char>::length(name), member, nullptr, 0};
     }
     template <class Record>
     static constexpr Field<Record> textField(const char* name, std::string Record::*member) {
-        return {name, std::char_traits<char>::length(name), nullptr, member};
+        return {name, std::char_traits<char>::length(name), nullptr, member, 0};
+    }
+    // A text that a screen shows, cut to maxChars characters.
+    template <class Record>
+    static constexpr Field<Record> shownField(const char* name, std::string Record::*member, size_t maxChars) {
+        return {name, std::char_traits<char>::length(name), nullptr, member, maxChars};
     }
 
     // The elements of one list mostly spell their keys in the same order, so
@@ -132,15 +145,27 @@ public:
             if (fields[found].integer) {
                 if (v.IsInt()) out.*(fields[found].integer) = v.GetInt();
             } else if (v.IsString()) {
-                assignText(v, out.*(fields[found].text));
+                assignText(v, out.*(fields[found].text), fields[found].maxChars);
             }
         }
     }
 
-    static void assignText(const rapidjson::Value& v, std::string& out) {
+    static void assignText(const rapidjson::Value& v, std::string& out, size_t maxChars = 0) {
         const char* s = v.GetString();
         size_t n = v.GetStringLength();
         if (const void* nul = std::memchr(s, '\0', n)) n = static_cast<const char*>(nul) - s;
+        if (maxChars > 0 && n > maxChars) n = characterPrefix(s, n, maxChars);
         out.assign(s, n);
+    }
+
+    // Bytes of the first maxChars UTF-8 characters; never ends inside one.
+    static size_t characterPrefix(const char* s, size_t n, size_t maxChars) {
+        size_t chars = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if ((static_cast<unsigned char>(s[i]) & 0xc0) == 0x80) continue;  // inside a character
+            if (chars == maxChars) return i;
+            ++chars;
+        }
+        return n;
     }
 };

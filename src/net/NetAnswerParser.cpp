@@ -15,8 +15,8 @@ const F<GoldcoinEventInfo> kGoldcoinEventFields[] = {
     J::intField("levelid", &GoldcoinEventInfo::levelid),
     J::intField("leveltype", &GoldcoinEventInfo::leveltype),
     J::intField("event_id", &GoldcoinEventInfo::event_id),
-    J::textField("event_name", &GoldcoinEventInfo::event_name),
-    J::textField("created_at", &GoldcoinEventInfo::created_at),
+    J::shownField("event_name", &GoldcoinEventInfo::event_name, J::kNameChars),
+    J::shownField("created_at", &GoldcoinEventInfo::created_at, J::kNameChars),
 };
 
 const F<CashEventInfo> kCashEventFields[] = {
@@ -30,10 +30,10 @@ const F<CashEventInfo> kCashEventFields[] = {
     J::textField("uuid", &CashEventInfo::uuid),
     J::textField("wx_openid", &CashEventInfo::wx_openid),
     J::textField("wx_nickname", &CashEventInfo::wx_nickname),
-    J::textField("price_name", &CashEventInfo::price_name),
-    J::textField("price_descr", &CashEventInfo::price_descr),
-    J::textField("created_at", &CashEventInfo::created_at),
-    J::textField("status_name", &CashEventInfo::status_name),
+    J::shownField("price_name", &CashEventInfo::price_name, J::kNameChars),
+    J::shownField("price_descr", &CashEventInfo::price_descr, J::kMessageChars),
+    J::shownField("created_at", &CashEventInfo::created_at, J::kNameChars),
+    J::shownField("status_name", &CashEventInfo::status_name, J::kNameChars),
     J::textField("audit_time", &CashEventInfo::audit_time),
 };
 
@@ -60,11 +60,11 @@ const F<FriendInfo> kFriendFields[] = {
     J::textField("friend_invitation_code", &FriendInfo::friend_invitation_code),
     J::textField("friend_ip", &FriendInfo::friend_ip),
     J::textField("friend_wx_avatarurl", &FriendInfo::friend_wx_avatarurl),
-    J::textField("friend_wx_nickname", &FriendInfo::friend_wx_nickname),
+    J::shownField("friend_wx_nickname", &FriendInfo::friend_wx_nickname, J::kNameChars),
     J::textField("friend_mobile_type", &FriendInfo::friend_mobile_type),
     J::textField("active_time", &FriendInfo::active_time),
-    J::textField("created_at", &FriendInfo::created_at),
-    J::textField("lastupd_time", &FriendInfo::lastupd_time),
+    J::shownField("created_at", &FriendInfo::created_at, J::kNameChars),
+    J::shownField("lastupd_time", &FriendInfo::lastupd_time, J::kNameChars),
 };
 
 const F<FriendGoldcoinEventInfo> kFriendGoldcoinEventFields[] = {
@@ -76,9 +76,9 @@ const F<FriendGoldcoinEventInfo> kFriendGoldcoinEventFields[] = {
     J::intField("event_id", &FriendGoldcoinEventInfo::event_id),
     J::intField("status", &FriendGoldcoinEventInfo::status),
     J::textField("friend_wx_avatarurl", &FriendGoldcoinEventInfo::friend_wx_avatarurl),
-    J::textField("friend_wx_nickname", &FriendGoldcoinEventInfo::friend_wx_nickname),
-    J::textField("event_name", &FriendGoldcoinEventInfo::event_name),
-    J::textField("created_at", &FriendGoldcoinEventInfo::created_at),
+    J::shownField("friend_wx_nickname", &FriendGoldcoinEventInfo::friend_wx_nickname, J::kNameChars),
+    J::shownField("event_name", &FriendGoldcoinEventInfo::event_name, J::kNameChars),
+    J::shownField("created_at", &FriendGoldcoinEventInfo::created_at, J::kNameChars),
 };
 
 const F<NetAnswerParser::WxAccessToken> kWxAccessTokenFields[] = {
@@ -87,7 +87,7 @@ const F<NetAnswerParser::WxAccessToken> kWxAccessTokenFields[] = {
 };
 
 const F<WxUserInfo> kWxUserInfoFields[] = {
-    J::textField("openid", &WxUserInfo::openid),   J::textField("nickname", &WxUserInfo::nickname),
+    J::textField("openid", &WxUserInfo::openid),   J::shownField("nickname", &WxUserInfo::nickname, J::kNameChars),
     J::intField("sex", &WxUserInfo::sex),          J::textField("language", &WxUserInfo::language),
     J::textField("city", &WxUserInfo::city),       J::textField("province", &WxUserInfo::province),
     J::textField("country", &WxUserInfo::country), J::textField("headimgurl", &WxUserInfo::headimgurl),
@@ -113,8 +113,8 @@ const F<AppConfigInfo> kAppConfigFields[] = {
 const F<CashInfo> kCashFields[] = {
     J::intField("id", &CashInfo::id),
     J::intField("price", &CashInfo::price),
-    J::textField("price_name", &CashInfo::price_name),
-    J::textField("price_descr", &CashInfo::price_descr),
+    J::shownField("price_name", &CashInfo::price_name, J::kNameChars),
+    J::shownField("price_descr", &CashInfo::price_descr, J::kMessageChars),
     J::intField("goldcoin", &CashInfo::goldcoin),
     J::intField("is_new", &CashInfo::is_new),
     J::intField("sortby", &CashInfo::sortby),
@@ -124,8 +124,8 @@ const F<CashInfo> kCashFields[] = {
 const F<GradeInfo> kGradeFields[] = {
     J::intField("id", &GradeInfo::id),
     J::intField("grade", &GradeInfo::grade),
-    J::textField("grade_name", &GradeInfo::grade_name),
-    J::textField("grade_descr", &GradeInfo::grade_descr),
+    J::shownField("grade_name", &GradeInfo::grade_name, J::kNameChars),
+    J::shownField("grade_descr", &GradeInfo::grade_descr, J::kMessageChars),
     J::intField("beginnum", &GradeInfo::beginnum),
     J::intField("endnum", &GradeInfo::endnum),
     J::intField("sortby", &GradeInfo::sortby),
@@ -166,12 +166,12 @@ const F<FriendConfigInfo> kFriendConfigFields[] = {
     J::intField("id", &FriendConfigInfo::id),
     J::intField("active_goldcoin", &FriendConfigInfo::active_goldcoin),
     J::intField("contribution_percent", &FriendConfigInfo::contribution_percent),
-    J::textField("share_desc", &FriendConfigInfo::share_desc),
-    J::textField("income_desc", &FriendConfigInfo::income_desc),
-    J::textField("active_desc", &FriendConfigInfo::active_desc),
+    J::shownField("share_desc", &FriendConfigInfo::share_desc, J::kMessageChars),
+    J::shownField("income_desc", &FriendConfigInfo::income_desc, J::kMessageChars),
+    J::shownField("active_desc", &FriendConfigInfo::active_desc, J::kMessageChars),
     J::textField("config_params", &FriendConfigInfo::config_params),
     J::intField("status", &FriendConfigInfo::status),
-    J::textField("scancode_desc", &FriendConfigInfo::scancode_desc),
+    J::shownField("scancode_desc", &FriendConfigInfo::scancode_desc, J::kMessageChars),
 };
 
 // Every element of a non-empty array yields one record, whatever it holds.
@@ -201,9 +201,10 @@ void readOptionalInt(const Value* object, const char* name, std::optional<T>& ou
     if (J::readInt(object, name, v)) out = v;
 }
 
-void readOptionalString(const Value* object, const char* name, std::optional<std::string>& out) {
+void readOptionalString(const Value* object, const char* name, std::optional<std::string>& out,
+                        size_t maxChars = 0) {
     std::string v;
-    if (J::readString(object, name, v)) out = std::move(v);
+    if (J::readString(object, name, v, maxChars)) out = std::move(v);
 }
 
 }  // namespace
@@ -213,7 +214,7 @@ NetAnswerParser::Verdict NetAnswerParser::parseVerdict(std::string text) {
     const Value* top = answer.top();
     Verdict verdict;
     J::readString(top, "code", verdict.code);
-    J::readString(top, "errMsg", verdict.errMsg);
+    J::readString(top, "errMsg", verdict.errMsg, J::kMessageChars);
     return verdict;
 }
 
@@ -232,11 +233,11 @@ bool NetAnswerParser::parseAccount(std::string text, Account& out) {
     readOptionalInt(info, "cai_is_allpass", out.cai_is_allpass);
     readOptionalInt(info, "jl_levelid_max", out.jl_levelid_max);
     readOptionalInt(info, "cai_levelid_max", out.cai_levelid_max);
-    readOptionalString(info, "invitation_code", out.invitation_code);
+    readOptionalString(info, "invitation_code", out.invitation_code, J::kNameChars);
     readOptionalString(info, "wxopenid", out.wxopenid);
     readOptionalString(info, "wxunionid", out.wxunionid);
     readOptionalString(info, "wxavatarurl", out.wxavatarurl);
-    readOptionalString(info, "wxnickname", out.wxnickname);
+    readOptionalString(info, "wxnickname", out.wxnickname, J::kNameChars);
     return true;
 }
 
@@ -301,7 +302,8 @@ bool NetAnswerParser::parseNoticeList(std::string text, NoticeList& out) {
     if (!array) return false;
     for (const Value& element : array->GetArray()) {
         std::string line;
-        if (element.IsObject() && J::readString(&element, "notice_text", line)) out.list.push_back(line);
+        if (element.IsObject() && J::readString(&element, "notice_text", line, J::kMessageChars))
+            out.list.push_back(line);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // keys that are missing, of the wrong kind, repeated, or in text that is not JSON.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "net/NetAnswerParser.h"
@@ -355,6 +356,90 @@ TEST(NetAnswerParser, WeChatProfileFillsEveryFieldByTheSameRules) {
         SCOPED_TRACE(text);
         const NetAnswerParser::WxAccessToken none = Parser::parseWxAccessToken(text);
         EXPECT_EQ(none.access_token + none.openid, "");
+    }
+}
+
+// Texts that reach the screen are cut to what their place can show, at a
+// character boundary, so that a huge one cannot make its label cost gigabytes;
+// what is not shown (addresses, ids, configuration) comes whole.
+TEST(NetAnswerParser, ShownTextsAreCutToWhatTheirPlaceCanShow) {
+    std::string huge;
+    while (huge.size() < 300000) huge += "金币a1";  // characters of 3 and 1 bytes
+    auto chars = [](const std::string& s) {
+        size_t n = 0;
+        for (unsigned char c : s) n += (c & 0xc0) != 0x80;
+        return n;
+    };
+    struct Case {
+        const char* field;
+        std::function<std::string(const std::string& text)> read;
+        size_t limit;  // 0: whole
+    };
+    const Case cases[] = {
+        {"errMsg", [](const std::string& t) { return Parser::parseVerdict(R"({"errMsg":")" + t + "\"}").errMsg; },
+         500},
+        {"notice_text",
+         [](const std::string& t) {
+             NoticeList n;
+             Parser::parseNoticeList(R"({"cashlist":[{"notice_text":")" + t + "\"}]}", n);
+             return n.list.empty() ? std::string() : n.list[0];
+         },
+         500},
+        {"price_name",
+         [](const std::string& t) {
+             auto d = Parser::parseBaseData(R"({"cashcofiglist":[{"price_name":")" + t + "\"}]}");
+             return d.cashConfig ? d.cashConfig->list[0].price_name : std::string();
+         },
+         64},
+        {"share_desc",
+         [](const std::string& t) {
+             auto d = Parser::parseBaseData(R"({"friendconfiglist":[{"share_desc":")" + t + "\"}]}");
+             return d.friendConfig ? d.friendConfig->share_desc : std::string();
+         },
+         500},
+        {"friend_wx_nickname",
+         [](const std::string& t) {
+             auto l = Parser::parseFriendList(R"({"friendlist":[{"friend_wx_nickname":")" + t + "\"}]}");
+             return l.list.empty() ? std::string() : l.list[0].friend_wx_nickname;
+         },
+         64},
+        {"event_name",
+         [](const std::string& t) {
+             auto l = Parser::parseGoldcoinEventList(R"({"goldcoinlist":[{"event_name":")" + t + "\"}]}");
+             return l.list.empty() ? std::string() : l.list[0].event_name;
+         },
+         64},
+        {"wxnickname",
+         [](const std::string& t) {
+             Parser::Account a;
+             Parser::parseAccount(R"({"userinfo":{"wxnickname":")" + t + "\"}}", a);
+             return a.wxnickname.value_or("");
+         },
+         64},
+        {"friend_wx_avatarurl",
+         [](const std::string& t) {
+             auto l = Parser::parseFriendList(R"({"friendlist":[{"friend_wx_avatarurl":")" + t + "\"}]}");
+             return l.list.empty() ? std::string() : l.list[0].friend_wx_avatarurl;
+         },
+         0},
+        {"config_params",
+         [](const std::string& t) {
+             auto d = Parser::parseBaseData(R"({"appconfiglist":[{"config_params":")" + t + "\"}]}");
+             return d.appConfig ? d.appConfig->list[0].config_params : std::string();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string got = c.read(huge);
+        if (c.limit == 0) {
+            EXPECT_EQ(got, huge);
+            continue;
+        }
+        EXPECT_EQ(chars(got), c.limit);
+        EXPECT_EQ(got, huge.substr(0, got.size()));  // a prefix that ends with a whole character
+        EXPECT_EQ(c.read(got), got);  // a text of just the limit stays whole
+        EXPECT_EQ(c.read("短文本"), "短文本");
     }
 }
 

@@ -4,13 +4,12 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "render/ImageDecoder.h"
+#include "render/ImageHeader.h"
 #include "render/PngDecode.h"
 
 namespace engine {
@@ -26,24 +25,12 @@ bool statFile(const std::string& path, long long& mtimeNs, long long& size) {
     return true;
 }
 
-// The size a PNG file declares, read from its header.
+// The size a PNG file declares, when it is one within the bound.
 bool pngSize(const std::string& path, int& w, int& h) {
-    unsigned char head[24];
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
-    std::fclose(f);
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!read || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return false;
-    auto big = [&](int at) {
-        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
-               head[at + 3];
-    };
-    const uint32_t width = big(16), height = big(20);
-    if (width == 0 || height == 0 || width > (1u << 14) || height > (1u << 14)) return false;
-    w = static_cast<int>(width);
-    h = static_cast<int>(height);
+    const ImageHeader header = readImageHeader(path);
+    if (header.kind != ImageKind::Png || !header.withinBound()) return false;
+    w = header.width;
+    h = header.height;
     return true;
 }
 
@@ -64,11 +51,17 @@ ImageCache::~ImageCache() {
 }
 
 Texture* ImageCache::loadImage(const std::string& fullPath) {
-    // PNGs through our own reader (straight into ARGB), anything else through SDL_image.
-    SDL_Surface* surface = decodePngFile(fullPath);
-    if (!surface) surface = IMG_Load(fullPath.c_str());
+    // PNGs through our own reader (straight into ARGB), JPEG and WebP through
+    // SDL_image, and only when the header's size is within the bound: its
+    // decoders allocate the declared size before they read the data.
+    SDL_Surface* surface = nullptr;
+    const ImageHeader header = readImageHeader(fullPath);
+    if (header.kind == ImageKind::Png)
+        surface = decodePngFile(fullPath);
+    else if (header.kind != ImageKind::Unknown && header.withinBound())
+        surface = IMG_Load(fullPath.c_str());
     if (!surface) {
-        logWarn("not an image: %s (%s)", fullPath.c_str(), IMG_GetError());
+        logWarn("not an image, or larger than %d pixels a side: %s", kMaxImageSide, fullPath.c_str());
         return nullptr;
     }
     Texture* texture = Texture::createWithSurface(surface);

@@ -1,5 +1,7 @@
 #include "render/PngDecode.h"
 
+#include "render/ImageHeader.h"
+
 #include <SDL.h>
 #include <png.h>
 
@@ -36,6 +38,9 @@ SDL_Surface* decodePngFile(const std::string& path) {
         return nullptr;
     }
     png_init_io(png, file);
+    // A header declaring more than any picture of ours fails here, before
+    // its pixels are allocated.
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);

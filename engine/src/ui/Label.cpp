@@ -4,9 +4,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "NewInit.h"
+#include "engine/base/Director.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -15,10 +17,9 @@
 namespace engine {
 namespace {
 
-// Lines are mostly empty space above and below the glyphs; the frame only
-// pays for the ink (and one clear pixel round it). Takes the surface and
-// returns the cropped one (null when there is no ink); `kept` is the part
-// kept, in the old surface's pixels.
+// Lines are mostly empty space above and below the glyphs; only the ink is
+// kept. Takes the surface and returns the cropped one (null when there is
+// no ink); `kept` is the part kept, in the old surface's pixels.
 SDL_Surface* cropToInk(SDL_Surface* surface, SDL_Rect& kept) {
     int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
     for (int y = 0; y < surface->h; ++y) {
@@ -36,10 +37,7 @@ SDL_Surface* cropToInk(SDL_Surface* surface, SDL_Rect& kept) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    kept.x = std::max(0, x0 - 1);
-    kept.y = std::max(0, y0 - 1);
-    kept.w = std::min(surface->w, x1 + 2) - kept.x;
-    kept.h = std::min(surface->h, y1 + 2) - kept.y;
+    kept = SDL_Rect{x0, y0, x1 + 1 - x0, y1 + 1 - y0};
     if (kept.w == surface->w && kept.h == surface->h) return surface;
     SDL_Surface* cropped = SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (cropped) {
@@ -48,6 +46,14 @@ SDL_Surface* cropToInk(SDL_Surface* surface, SDL_Rect& kept) {
     }
     SDL_FreeSurface(surface);
     return cropped;
+}
+
+// The output's pixels per point as the screen is set up now: what the
+// screen's renderer will draw labels at.
+float screenTextScale() {
+    const Vec2 s = Director::getInstance()->getDesignToFrameScale();
+    const float scale = std::max(s.x, s.y);
+    return scale > 0 && std::isfinite(scale) ? scale : 1.0f;
 }
 
 }  // namespace
@@ -62,8 +68,8 @@ Label::~Label() {
 }
 
 void Label::dropLineRasters() {
-    for (SDL_Surface* s : lineRasters_)
-        if (s) SDL_FreeSurface(s);
+    for (LineRaster& l : lineRasters_)
+        if (l.ink) SDL_FreeSurface(l.ink);
     lineRasters_.clear();
     linesMade_ = 0;
 }
@@ -166,6 +172,16 @@ float Label::measureWidth(const std::string& text) const {
     return static_cast<float>(w);
 }
 
+float Label::measureWrapWidth(const std::string& text) const {
+    const float width = measureWidth(text);
+    const int pixels = static_cast<int>(std::lround(fontSize_ * layoutScale_));
+    if (text.empty() || pixels == static_cast<int>(std::lround(fontSize_))) return width;
+    TTF_Font* font = FontCache::getInstance()->getFont(fontFile_, pixels, bold_);
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return width;
+    return std::max(width, static_cast<float>(w) / layoutScale_);
+}
+
 void Label::relayout() {
     rasterDirty_ = true;
     ++layoutGeneration_;
@@ -174,8 +190,13 @@ void Label::relayout() {
     ascent_ = font ? static_cast<float>(TTF_FontAscent(font)) : fontSize_;
     lines_.clear();
     lineTexts_.clear();
+    layoutScale_ = screenTextScale();
     if (!text_.empty()) {
-        auto measure = [this](const std::string& s) { return measureWidth(s); };
+        // Wrapped lines must fit as drawn: hinted at the screen's pixel size a
+        // line can come out a few percent wider than it measures in points.
+        auto measure = [this](const std::string& s) {
+            return dimensions_.width > 0 ? measureWrapWidth(s) : measureWidth(s);
+        };
         for (auto& l : TextLayout::wrap(text_, dimensions_.width, measure)) {
             lines_.push_back(Line{l.text, l.width});
             lineTexts_.push_back(l.text);
@@ -208,56 +229,68 @@ bool Label::rasterise(float scale, const Color3B& color, const std::function<boo
     if (lineRasters_.size() != lines_.size() || linesGeneration_ != layoutGeneration_ ||
         linesScale_ != scale || linesColor_ != color) {
         dropLineRasters();
-        lineRasters_.assign(lines_.size(), nullptr);
+        lineRasters_.assign(lines_.size(), LineRaster{});
         linesGeneration_ = layoutGeneration_;
         linesScale_ = scale;
         linesColor_ = color;
     }
-    // Asked for anew at each call: the font keeps its size only until the
-    // next getFont, and other labels may draw between two calls.
-    TTF_Font* font =
-        FontCache::getInstance()->getFont(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)), bold_);
-    if (!font) {
-        settle();
-        dropLineRasters();
-        return true;
-    }
+    const int pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
+    const float blockW = blockWidth_ * scale;
+    // Drawn at another density than the one the lines were wrapped for, a
+    // line may not fit its width: it is drawn a pixel size smaller instead.
+    const int widest = dimensions_.width > 0 ? static_cast<int>(std::floor(blockW + 0.001f)) : 0;
     const SDL_Color ink{color.r, color.g, color.b, 255};
     for (const size_t first = linesMade_; linesMade_ < lines_.size(); ++linesMade_) {
         if (linesMade_ > first && !moreTime()) return false;
-        if (!lines_[linesMade_].text.empty())
-            lineRasters_[linesMade_] = TTF_RenderUTF8_Blended(font, lines_[linesMade_].text.c_str(), ink);
+        const std::string& text = lines_[linesMade_].text;
+        if (text.empty()) continue;
+        // Asked for anew for each line: the font keeps its size only until
+        // the next getFont, and other labels may draw between two calls.
+        int size = pixelSize;
+        TTF_Font* font = FontCache::getInstance()->getFont(fontFile_, size, bold_);
+        int w = 0, h = 0;
+        while (font && widest > 0 && size > 1 && size * 5 > pixelSize * 4 &&
+               TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w > widest)
+            font = FontCache::getInstance()->getFont(fontFile_, --size, bold_);
+        if (!font) continue;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), ink);
+        if (!line) continue;
+        // Only the ink is kept of each line, so a long text costs about its
+        // picture while it is being made, not a full raster per line.
+        LineRaster& made = lineRasters_[linesMade_];
+        made.width = line->w;
+        SDL_Rect kept{0, 0, 0, 0};
+        made.ink = cropToInk(line, kept);
+        made.inkX = kept.x;
+        made.inkY = kept.y;
     }
 
     settle();
     // The text is measured in points, but lines drawn at the output's pixel
-    // size with hinting can come out wider and taller. The raster is sized
-    // from the lines as drawn, around the block's alignment point.
-    const float blockW = blockWidth_ * scale;
-    struct Drawn {
-        SDL_Surface* surface;
-        int x, y;  // pixels from the block's top-left corner
-    };
-    std::vector<Drawn> drawn;
-    int left = 0, top = 0;
-    int right = static_cast<int>(std::ceil(blockW));
-    int bottom = static_cast<int>(std::ceil(blockHeight_ * scale));
+    // size with hinting can come out wider and taller. The raster holds the
+    // ink as drawn, placed by the block's alignment.
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    std::vector<SDL_Rect> at(lines_.size());
     for (size_t i = 0; i < lines_.size(); ++i) {
-        SDL_Surface* line = lineRasters_[i];
-        if (!line) continue;
+        const LineRaster& line = lineRasters_[i];
+        if (!line.ink) continue;
         int x = 0;
         if (hAlign_ == TextHAlignment::CENTER)
-            x = static_cast<int>(std::lround((blockW - line->w) / 2));
+            x = static_cast<int>(std::lround((blockW - line.width) / 2));
         else if (hAlign_ == TextHAlignment::RIGHT)
-            x = static_cast<int>(std::lround(blockW - line->w));
+            x = static_cast<int>(std::lround(blockW - line.width));
         const int y = static_cast<int>(std::lround(i * (lineHeight_ + lineSpacing_) * scale));
-        left = std::min(left, x);
-        right = std::max(right, x + line->w);
-        bottom = std::max(bottom, y + line->h);
-        drawn.push_back(Drawn{line, x, y});
+        at[i] = SDL_Rect{x + line.inkX, y + line.inkY, line.ink->w, line.ink->h};
+        left = std::min(left, at[i].x);
+        top = std::min(top, at[i].y);
+        right = std::max(right, at[i].x + at[i].w);
+        bottom = std::max(bottom, at[i].y + at[i].h);
     }
-    // One clear pixel round the lines, so ink that reaches a line's box is
-    // not at the raster's edge either.
+    if (right < left) {
+        dropLineRasters();
+        return true;
+    }
+    // One clear pixel round the ink, so that no ink is at the raster's edge.
     left -= 1;
     top -= 1;
     right += 1;
@@ -267,19 +300,19 @@ bool Label::rasterise(float scale, const Color3B& color, const std::function<boo
     if (block) {
         SDL_FillRect(block, nullptr, (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b);
         // The colour is baked in: drawing then needs no per-pixel tint.
-        for (const Drawn& d : drawn) {
-            SDL_Rect dst{d.x - left, d.y - top, d.surface->w, d.surface->h};
-            SDL_SetSurfaceBlendMode(d.surface, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(d.surface, nullptr, block, &dst);
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            LineRaster& line = lineRasters_[i];
+            if (!line.ink) continue;
+            SDL_Rect dst{at[i].x - left, at[i].y - top, at[i].w, at[i].h};
+            SDL_SetSurfaceBlendMode(line.ink, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(line.ink, nullptr, block, &dst);
+            SDL_FreeSurface(line.ink);
+            line.ink = nullptr;
         }
-        SDL_Rect keep{0, 0, 0, 0};
-        block = cropToInk(block, keep);
-        if (block) {
-            rasterLeft_ = left + keep.x;
-            rasterTop_ = top + keep.y;
-            texture_ = Texture::createWithSurface(block);
-            if (texture_) texture_->retain();
-        }
+        rasterLeft_ = left;
+        rasterTop_ = top;
+        texture_ = Texture::createWithSurface(block);
+        if (texture_) texture_->retain();
     }
     dropLineRasters();
     return true;
@@ -312,7 +345,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
     const float w = texture_->getPixelsWide() / scale;
     const float h = texture_->getPixelsHigh() / scale;
     const float x = rasterLeft_ / scale;
-    const float y = top - rasterTop_ / scale - h;  // rasterTop_ <= 0: the raster starts above the block
+    const float y = top - rasterTop_ / scale - h;
     const uint8_t alpha = static_cast<uint8_t>(textColor_.a * displayedOpacity / 255);
     renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
                          Rect(x, y, w, h), Color3B::WHITE, alpha);

@@ -59,24 +59,31 @@ void RichText::formatText() {
     links_.clear();
     struct Piece {
         size_t run;
-        Label* label;
+        std::string text;
         float x;
+        Label* label;
     };
     std::vector<std::vector<Piece>> lines(1);
     const float maxWidth = fixedSize_.width;
+    std::vector<Label*> measurers;
+    for (const Run& run : runs_) measurers.push_back(Label::createWithTTF("", run.fontFile, run.fontSize));
+    auto firstCode = [](const std::string& t) {
+        return t.empty() ? 0u : TextLayout::decode(TextLayout::splitCharacters(t).front());
+    };
+    auto lastCode = [](std::string t) {
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t.empty() ? 0u : TextLayout::decode(TextLayout::splitCharacters(t).back());
+    };
     float x = 0;
     for (size_t r = 0; r < runs_.size(); ++r) {
         const Run& run = runs_[r];
-        Label* measurer = Label::createWithTTF("", run.fontFile, run.fontSize);
+        Label* measurer = measurers[r];
         if (!measurer) continue;
         std::string current;
         float startX = x;
         auto flush = [&]() {
             if (current.empty()) return;
-            Label* label = Label::createWithTTF(current, run.fontFile, run.fontSize);
-            label->setTextColor(Color4B(run.color, run.opacity));
-            label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-            lines.back().push_back(Piece{r, label, startX});
+            lines.back().push_back(Piece{r, current, startX, nullptr});
             current.clear();
         };
         std::string paragraph = run.text;
@@ -85,14 +92,40 @@ void RichText::formatText() {
             const size_t nl = paragraph.find('\n', start);
             const std::string part =
                 paragraph.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            for (const std::string& token : TextLayout::splitBreakable(part)) {
+            for (const std::string& token : TextLayout::splitUnbreakable(part)) {
                 const bool space = token == " ";
                 const float w = measurer->measureWidth(current + token) - measurer->measureWidth(current);
-                if (maxWidth > 0 && x + w > maxWidth && x > 0 && !space) {
+                // The piece's right edge as drawn decides, not the sum of measured widths.
+                const float right = (current.empty() ? x : startX) + measurer->measureWrapWidth(current + token);
+                if (maxWidth > 0 && right > maxWidth && x > 0 && !space) {
+                    // Punctuation that may not begin (or end) a line takes the
+                    // last piece of the line before down with it, also across runs.
+                    std::vector<Piece> carried;
+                    std::vector<Piece>& line = lines.back();
+                    if (current.empty() && !line.empty() &&
+                        (TextLayout::isClosingPunctuation(firstCode(token)) ||
+                         TextLayout::isOpeningPunctuation(lastCode(line.back().text)))) {
+                        Piece& before = line.back();
+                        std::vector<std::string> units = TextLayout::splitUnbreakable(before.text);
+                        if (units.size() > 1) {
+                            carried.push_back(Piece{before.run, units.back(), 0, nullptr});
+                            units.pop_back();
+                            before.text.clear();
+                            for (const std::string& u : units) before.text += u;
+                            while (!before.text.empty() && before.text.back() == ' ') before.text.pop_back();
+                        } else if (line.size() > 1) {
+                            carried.push_back(Piece{before.run, before.text, 0, nullptr});
+                            line.pop_back();
+                        }
+                    }
                     flush();
                     lines.emplace_back();
                     x = 0;
-                    startX = 0;
+                    for (Piece& p : carried) {
+                        x = measurers[p.run]->measureWidth(p.text);
+                        lines.back().push_back(std::move(p));
+                    }
+                    startX = x;
                 }
                 if (space && x == 0 && lines.size() > 1) continue;
                 if (current.empty()) startX = x;
@@ -109,6 +142,14 @@ void RichText::formatText() {
     }
     if (lines.back().empty() && lines.size() > 1) lines.pop_back();
     lineCount_ = runs_.empty() ? 0 : static_cast<int>(lines.size());
+    for (auto& line : lines) {
+        for (Piece& p : line) {
+            const Run& run = runs_[p.run];
+            p.label = Label::createWithTTF(p.text, run.fontFile, run.fontSize);
+            p.label->setTextColor(Color4B(run.color, run.opacity));
+            p.label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        }
+    }
 
     // Vertical placement: tops measured downwards from the text's top.
     struct Metrics {

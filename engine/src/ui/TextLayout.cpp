@@ -72,6 +72,78 @@ std::vector<std::string> TextLayout::splitBreakable(const std::string& text) {
     return pieces;
 }
 
+bool TextLayout::isClosingPunctuation(unsigned cp) {
+    switch (cp) {
+        case ',': case '.': case ';': case ':': case '?': case '!': case ')': case ']': case '}':
+        case 0x2019:  // ’
+        case 0x201d:  // ”
+        case 0x2026:  // …
+        case 0x3001:  // 、
+        case 0x3002:  // 。
+        case 0x3009:  // 〉
+        case 0x300b:  // 》
+        case 0x300d:  // 」
+        case 0x300f:  // 』
+        case 0x3011:  // 】
+        case 0x3015:  // 〕
+        case 0xff01:  // ！
+        case 0xff09:  // ）
+        case 0xff0c:  // ，
+        case 0xff0e:  // ．
+        case 0xff1a:  // ：
+        case 0xff1b:  // ；
+        case 0xff1f:  // ？
+        case 0xff3d:  // ］
+        case 0xff5d:  // ｝
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TextLayout::isOpeningPunctuation(unsigned cp) {
+    switch (cp) {
+        case '(': case '[': case '{':
+        case 0x2018:  // ‘
+        case 0x201c:  // “
+        case 0x3008:  // 〈
+        case 0x300a:  // 《
+        case 0x300c:  // 「
+        case 0x300e:  // 『
+        case 0x3010:  // 【
+        case 0x3014:  // 〔
+        case 0xff08:  // （
+        case 0xff3b:  // ［
+        case 0xff5b:  // ｛
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<std::string> TextLayout::splitUnbreakable(const std::string& text) {
+    std::vector<std::string> units;
+    bool open = false;  // the last unit ends with opening punctuation
+    for (std::string& piece : splitBreakable(text)) {
+        const std::vector<std::string> chars = splitCharacters(piece);
+        const bool space = isSpace(piece);
+        if (!units.empty() && !space && (open || isClosingPunctuation(decode(chars.front())))) {
+            // Closing punctuation takes the character before it down with it,
+            // across any spaces between them.
+            std::string glued;
+            while (units.size() > 1 && isSpace(units.back())) {
+                glued = units.back() + glued;
+                units.pop_back();
+            }
+            units.back() += glued + piece;
+        } else {
+            units.push_back(std::move(piece));
+        }
+        if (!space) open = isOpeningPunctuation(decode(chars.back()));
+    }
+    return units;
+}
+
 void TextLayout::popBack(std::string& text) {
     if (text.empty()) return;
     size_t i = text.size() - 1;
@@ -101,7 +173,7 @@ std::vector<TextLayout::Line> TextLayout::wrap(const std::string& text, float ma
                 line.clear();
                 continued = true;
             };
-            for (const std::string& piece : splitBreakable(paragraph)) {
+            for (const std::string& piece : splitUnbreakable(paragraph)) {
                 if (line.empty() && continued && isSpace(piece)) continue;
                 std::string candidate = line + piece;
                 std::string trimmed = candidate;

@@ -114,6 +114,101 @@ protected:
     testsupport::ScratchResources res;
 };
 
+// The header of a picture that declares w x h pixels, and barely anything
+// after it: 69 bytes for a PNG.
+std::string declaringPng(uint32_t w, uint32_t h) {
+    auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xffffffffu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be32(uint32_t(data.size())) + type + data + be32(crc(type + data));
+    };
+    const std::string ihdr = be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5);
+    const std::string idat("\x78\x9c\x63\x60\x60\x60\x00\x00\x00\x04\x00\x01", 12);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+std::string declaringJpeg(uint16_t w, uint16_t h) {
+    std::string j("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+    j += std::string("\xff\xc0\x00\x11\x08", 5) + char(h >> 8) + char(h) + char(w >> 8) + char(w);
+    j += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    return j + std::string("\xff\xd9", 2);
+}
+
+// A grey PNG of w x h pixels, written whole.
+bool writeGreyPng(const std::string& path, int w, int h) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(w), 128);
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
+// A picture that declares more than any of ours is no picture, whichever
+// way it comes (a resource, a download, a JPEG head image), and costs
+// nothing: its pixels are never allocated.
+TEST_F(ImageDecodeTest, APictureDeclaringAHugeSizeIsNoPicture) {
+    const std::string png = declaringPng(20000, 20000);
+    EXPECT_EQ(png.size(), 69u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"huge.png", png},
+        {"widest.png", declaringPng(65535, 65535)},
+        {"tall.png", declaringPng(1, 4097)},
+        {"head.jpg", declaringJpeg(65535, 65535)},
+        {"wide.jpg", declaringJpeg(4097, 16)},
+        {"disguised.jpg", png},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = res.root() + c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(engine::decodePngFile(path), nullptr);
+        EXPECT_EQ(engine::Sprite::create(c.name), nullptr);  // a resource of ours
+        EXPECT_EQ(engine::Sprite::create(path), nullptr);    // a download
+    }
+    // At the bound a picture is still whole; a JPEG head image still loads.
+    ASSERT_TRUE(writeGreyPng(res.root() + "edge.png", 4096, 2));
+    engine::Sprite* edge = engine::Sprite::create(res.root() + "edge.png");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->getTexture()->getPixelsWide(), 4096);
+    ASSERT_TRUE(writeGreyPng(res.root() + "over.png", 4097, 2));
+    EXPECT_EQ(engine::Sprite::create(res.root() + "over.png"), nullptr);
+    SDL_Surface* head = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(head, nullptr, SDL_MapRGB(head->format, 200, 40, 40));
+    ASSERT_EQ(IMG_SaveJPG(head, (res.root() + "user_head_image.jpg").c_str(), 90), 0);
+    SDL_FreeSurface(head);
+    engine::Sprite* jpeg = engine::Sprite::create(res.root() + "user_head_image.jpg");
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->getTexture()->getPixelsWide(), 64);
+    EXPECT_EQ(jpeg->getTexture()->getPixelsHigh(), 48);
+}
+
 // Our reader gives what SDL_image gives for every kind of PNG, straight into ARGB.
 TEST_F(ImageDecodeTest, EveryKindOfPngDecodesAsSdlImageDecodesIt) {
     const PngKind kinds[] = {

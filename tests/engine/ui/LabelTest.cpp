@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Director.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextLayout.h"
 #include "support/EngineHarness.h"
 
 using engine::Label;
@@ -160,6 +162,97 @@ TEST_F(LabelTest, NoInkTouchesTheRasterEdgeAtAnyDensity) {
                 EXPECT_NEAR((x0 + x1 + 1) / 2.0, (left + right) / 2, 1.5);
             EXPECT_GE(y0, top - 1);
             EXPECT_LE(y1, bottom + 1);
+        }
+    }
+}
+
+// A wrapped label's ink stays inside its width at every density the game runs
+// at, also when it is drawn at another density than the one it was wrapped for.
+TEST_F(LabelTest, WrappedInkStaysInsideTheWidthAtEveryDensity) {
+    struct Case {
+        const char* text;
+        float size;
+        float width;
+        engine::TextHAlignment align;
+    };
+    Case cases[] = {
+        {"金币领取失败：今日领取已达上限，请明天再来领取金币哦，每天最多可领取一万金币，邀请好友还能得到更多奖励。",
+         34, 560, engine::TextHAlignment::LEFT},
+        {"【权限-获取设备信息】：您下载并打开本产品时，为了实现风控目的，我们为防止机器人恶意盗刷金币，"
+         "我们需要您提供设备权限（以便获取您的设备信息）；",
+         30, 620, engine::TextHAlignment::LEFT},
+        {"第12关 完成98%，获得300金币 and 2000 coins for level 88, 再接再厉1234567890", 28, 400,
+         engine::TextHAlignment::LEFT},
+        {"请输入您的宝贵意见和建议：我们会认真阅读每一条反馈，ABC123是您的邀请码。", 32, 500,
+         engine::TextHAlignment::CENTER},
+        {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 40, 333, engine::TextHAlignment::RIGHT},
+        // Widths that ten characters fill exactly in points, at sizes whose
+        // pixel size rounds up at some density.
+        {"一二三四五六七八九十一二三四五六七八九十一二三", 35, 350, engine::TextHAlignment::LEFT},
+        {"一二三四五六七八九十一二三四五六七八九十一二三", 33, 330, engine::TextHAlignment::CENTER},
+        {"0123456789 abcdefghij 0123456789 abcdefghij", 28, 0, engine::TextHAlignment::LEFT},
+        {"金币1000枚金币1000枚金币1000枚金币1000枚", 27, 0, engine::TextHAlignment::LEFT},
+    };
+    auto* director = engine::Director::getInstance();
+    for (float drawn : {0.5f, 0.7f, 1.0f, 1.41f}) {
+        for (float laidOut : {drawn, 1.0f}) {
+            director->setFrameSize(768 * laidOut, 1024 * laidOut);
+            std::vector<Label*> labels;
+            for (Case& c : cases) {
+                // 0: the width of the text's first word, or of its first eight characters.
+                if (c.width == 0) {
+                    const std::string t = c.text;
+                    const auto chars = engine::TextLayout::splitCharacters(t);
+                    std::string first = t.find(' ') != std::string::npos ? t.substr(0, t.find(' ')) : "";
+                    if (first.empty())
+                        for (size_t k = 0; k < 8; ++k) first += chars[k];
+                    c.width = Label::createWithTTF(first, kFont, c.size)->getContentSize().width;
+                }
+                labels.push_back(Label::createWithTTF(c.text, kFont, c.size, Size(c.width, 0), c.align));
+                labels.back()->setPosition(384, 512);
+            }
+            director->setFrameSize(768 * drawn, 1024 * drawn);
+            auto renderer = engine::Renderer::createOffscreen(static_cast<int>(std::lround(768 * drawn)),
+                                                              static_cast<int>(std::lround(1024 * drawn)));
+            ASSERT_TRUE(renderer);
+            renderer->setViewSize(Size(768, 1024));
+            for (size_t i = 0; i < labels.size(); ++i) {
+                SCOPED_TRACE(std::string(cases[i].text) + " drawn at " + std::to_string(drawn) + ", wrapped at " +
+                             std::to_string(laidOut));
+                Label* label = labels[i];
+                for (const std::string& line : label->getLines()) {
+                    const auto chars = engine::TextLayout::splitCharacters(line);
+                    ASSERT_FALSE(chars.empty());
+                    EXPECT_FALSE(engine::TextLayout::isClosingPunctuation(engine::TextLayout::decode(chars.front())))
+                        << line;
+                    EXPECT_FALSE(engine::TextLayout::isOpeningPunctuation(engine::TextLayout::decode(chars.back())))
+                        << line;
+                    // Wrapped for this density, each line fits at its full pixel size.
+                    if (laidOut != drawn) continue;
+                    TTF_Font* font = engine::FontCache::getInstance()->getFont(
+                        kFont, static_cast<int>(std::lround(cases[i].size * drawn)), false);
+                    int w = 0, h = 0;
+                    ASSERT_EQ(TTF_SizeUTF8(font, line.c_str(), &w, &h), 0);
+                    EXPECT_LE(w, std::floor(cases[i].width * drawn)) << line;
+                }
+                renderer->clear(engine::Color4B(0, 0, 0, 255));
+                renderer->renderNode(label, engine::AffineTransform::IDENTITY);
+                SDL_Surface* out = renderer->getTargetSurface();
+                int x0 = out->w, x1 = -1;
+                for (int y = 0; y < out->h; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(out->pixels) +
+                                                                        static_cast<size_t>(y) * out->pitch);
+                    for (int x = 0; x < out->w; ++x)
+                        if ((row[x] & 0xffffffu) != 0) {
+                            x0 = std::min(x0, x);
+                            x1 = std::max(x1, x);
+                        }
+                }
+                const engine::Rect box = label->getBoundingBox();
+                ASSERT_GE(x1, x0);
+                EXPECT_GE(x0, std::floor(box.getMinX() * drawn));
+                EXPECT_LT(x1, std::ceil(box.getMaxX() * drawn));
+            }
         }
     }
 }

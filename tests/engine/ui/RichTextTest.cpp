@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "engine/base/Director.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
 #include "engine/touch/EventListenerTouchOneByOne.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RichText.h"
 #include "support/EngineHarness.h"
 
@@ -70,6 +74,31 @@ protected:
 TEST_F(RichTextTest, RunsWrapInsideTheFixedBox) {
     EXPECT_EQ(text->getContentSize(), Size(500, 300));
     EXPECT_EQ(text->getLineCount(), 2);  // 9 + 6 + 1 + 6 characters of 34 points in 500
+}
+
+// Punctuation at the start of a run does not begin a line either: the end of
+// the run before it comes down with it, still a link.
+TEST_F(RichTextTest, PunctuationCarriesTheEndOfTheRunBeforeItDown) {
+    const Color3B brown(154, 94, 0);
+    const std::string url = "http://127.0.0.1:8093/zqfz_agreement.html";
+    auto* carried = RichText::create();
+    carried->setFixedSize(Size(12 * 34 + 10, 0));  // twelve characters of 34 points a line
+    carried->pushText("一二三四五六", brown, 34);
+    carried->pushLink("《用户协议》", url, brown, 34);
+    carried->pushText("，请阅读", brown, 34);
+    popup->addChild(carried);
+    ASSERT_EQ(carried->getLineCount(), 2);
+    std::map<float, std::vector<std::pair<float, std::string>>> rows;  // by height: x and text
+    for (engine::Node* child : carried->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child))
+            rows[-label->getPositionY()].emplace_back(label->getPositionX(), label->getString());
+    ASSERT_EQ(rows.size(), 2u);
+    auto second = rows.rbegin()->second;
+    std::sort(second.begin(), second.end());
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0], std::make_pair(0.0f, std::string("议》")));
+    EXPECT_EQ(second[1].second, "，请阅读");
+    EXPECT_EQ(carried->getLinkAt(carried->convertToWorldSpace(engine::Vec2(10, 10))), url);
 }
 
 TEST_F(RichTextTest, TappingALinkOpensItsAddressBeforeThePopupSwallows) {

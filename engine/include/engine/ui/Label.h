@@ -77,6 +77,9 @@ public:
     float getAscent() const { return ascent_; }
     // Width of a text in this label's font and size.
     float measureWidth(const std::string& text) const;
+    // The width a line of this text needs: as measured, or as drawn at the
+    // screen's pixel density when that comes out wider. Wrapping goes by it.
+    float measureWrapWidth(const std::string& text) const;
     // The picture rasterised by the last draw: the ink and one clear pixel
     // round it (null before the first draw or without ink).
     Texture* getRaster() const { return texture_; }
@@ -90,6 +93,12 @@ private:
     struct Line {
         std::string text;
         float width = 0;
+    };
+    // The ink of one line drawn so far, and where it sat in the drawn line.
+    struct LineRaster {
+        SDL_Surface* ink = nullptr;
+        int inkX = 0, inkY = 0;
+        int width = 0;  // of the whole drawn line
     };
 
     void relayout();
@@ -115,17 +124,19 @@ private:
     float ascent_ = 0;
     float blockWidth_ = 0;
     float blockHeight_ = 0;
+    // Pixels per point of the screen when the lines were wrapped.
+    float layoutScale_ = 1;
 
     Texture* texture_ = nullptr;
     float rasterScale_ = 0;
-    // Pixels from the text block's top-left corner to the raster's (zero or less).
+    // Pixels from the text block's top-left corner to the raster's.
     int rasterLeft_ = 0;
     int rasterTop_ = 0;
     Color3B rasterColor_;
     bool rasterDirty_ = true;
     // Lines drawn so far for a picture not finished yet, for this layout,
     // scale and colour.
-    std::vector<SDL_Surface*> lineRasters_;
+    std::vector<LineRaster> lineRasters_;
     size_t linesMade_ = 0;
     unsigned layoutGeneration_ = 0;
     unsigned linesGeneration_ = 0;
