@@ -254,22 +254,29 @@ TEST(PubDBUtilSearch, UnopenableFileLogsTheOpenAndTheQuery) {
     EXPECT_EQ(PubDBUtil::getInstance()->searchData("select 1 as one").size(), 1u);
 }
 
-TEST(PubDBUtilBatch, OneFailingInsertCommitsTheRestAndLogsOneLine) {
+TEST(PubDBUtilBatch, OneFailingStatementRollsBackTheWholeBatchAndLogsOneLine) {
     DataTestEnv env;
-    testsupport::buildFixtureDb(env.workingDb(), "create table t (id integer primary key, name text);");
+    testsupport::buildFixtureDb(env.workingDb(),
+                                "create table t (id integer primary key, name text); insert into t values(9, 'old');");
     auto* db = PubDBUtil::getInstance();
     db->beginBatch();
+    db->batchData("delete from t");
     db->batchData({"insert into t(id, name) values(?, ?)", {1, "a"}});
     db->batchData({"insert into t(id, name) values(?, ?)", {1, "duplicate"}});
     db->batchData({"insert into t(id, name) values(?, ?)", {2, "b"}});
-    db->endBatch();
+    EXPECT_FALSE(db->endBatch());
 
-    ASSERT_EQ(env.lines().size(), 1u);
-    EXPECT_EQ(env.lines()[0].rfind("批量修改记录失败，错误码:19，错误原因:", 0), 0u);
+    EXPECT_EQ(env.countLinesStartingWith("批量修改记录失败，错误码:19，错误原因:"), 1);
+    EXPECT_EQ(env.countLinesStartingWith("批量修改记录失败"), 1) << "nothing after the failure is run";
     DBRows rows = db->searchData("select name from t order by id");
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].at("name"), "a");
-    EXPECT_EQ(rows[1].at("name"), "b");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("name"), "old");
+
+    // The next batch starts clean and commits.
+    db->beginBatch();
+    db->batchData({"insert into t(id, name) values(?, ?)", {3, "c"}});
+    EXPECT_TRUE(db->endBatch());
+    EXPECT_EQ(db->searchData("select name from t").size(), 2u);
 }
 
 TEST(PubDBUtilBatch, WriteWithoutBatchIsRefusedAsMisuse) {
