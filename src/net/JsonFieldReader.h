@@ -14,8 +14,9 @@
 class JsonFieldReader {
 public:
     // Strict JSON, parsed without recursion so that deep nesting cannot
-    // exhaust the stack.
-    static constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+    // exhaust the stack; text that is not UTF-8 is no JSON, so it never
+    // reaches the store or a label.
+    static constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
     // One answer, parsed in place in a copy of its text (its strings then
     // need no copying of their own). Like the text itself, it ends at the
