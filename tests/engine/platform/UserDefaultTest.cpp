@@ -158,7 +158,9 @@ TEST_F(UserDefaultTest, DamagedStoreIsKeptAsideAndAFreshOneStarted) {
                 break;
         }
         const bool isFile = c.damage != Damage::Folder;
-        if (isFile) ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(bytes, path));
+        if (isFile) {
+            ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(bytes, path));
+        }
 
         store = reopen();
         ASSERT_TRUE(store->isPersistent());
