@@ -131,15 +131,18 @@ bool UserDefault::open() {
     }
     // A cut or overwritten page may read as no rows at all: every page is checked once.
     sqlite3_stmt* check = nullptr;
+    std::string verdict;
     if ((openFailure_ = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) == SQLITE_OK) {
         const int rc = sqlite3_step(check);
-        const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
-        if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok")
-            openFailure_ = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+        const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+        verdict = text ? reinterpret_cast<const char*>(text) : sqlite3_errmsg(db_);
+        if (verdict != "ok") openFailure_ = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    } else {
+        verdict = sqlite3_errmsg(db_);
     }
     sqlite3_finalize(check);
     if (openFailure_ != SQLITE_OK) {
-        logError("sqlite check failed: %s", sqlite3_errmsg(db_));
+        logError("sqlite check failed: %s", verdict.c_str());
         return false;
     }
     sqlite3_stmt* all = nullptr;
