@@ -131,8 +131,9 @@ TEST_F(AccountAnswerTest, LateAnswerKeepsTheCoinsCreditedAndSpentWhileItWasOut) 
         SCOPED_TRACE(c.name);
         P::setUserGoldCoin(0);
         for (int n : c.changesBefore) P::addUserGoldCoin(n);
+        const size_t sent = http->arrived();
         net()->requestData("saveUserInfo");
-        ASSERT_TRUE(http->waitForRequests(http->arrived() + 1));
+        ASSERT_TRUE(http->waitForRequests(sent + 1));
         for (int n : c.changesWhileOut) P::addUserGoldCoin(n);
         answer("saveUserInfo", R"({"userinfo":{"goldcoin":)" + std::to_string(c.answered) + "}}");
         EXPECT_EQ(P::getUserGoldCoin(), c.stored);
