@@ -115,6 +115,18 @@ bool DesktopHost::start() {
     }
     files->createDirectory(writable);
     files->setWritablePath(writable);
+    writable = files->getWritablePath();
+    // Without a folder to write, nothing is kept: not the progress, not the
+    // consent, not the device id (so the backend sees a new player each start).
+    const std::string probe = writable + ".zqfz-write-probe";
+    if (files->writeStringToFile("", probe)) {
+        files->removeFile(probe);
+    } else {
+        std::fprintf(stderr,
+                     "zqfz-desktop: the writable folder %s cannot be written: nothing of this session "
+                     "will be kept (progress, consent, device id); the game reads its bundled content\n",
+                     writable.c_str());
+    }
     // The host methods of the phone that the desktop plays.
     device_ = std::make_unique<DeviceStandIn>();
     weChat_ = std::make_unique<WeChatLoginStandIn>();

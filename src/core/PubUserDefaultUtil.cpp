@@ -163,8 +163,16 @@ int PubUserDefaultUtil::getUserGoldCoin() {
 void PubUserDefaultUtil::setUserGoldCoin(int coins) {
     writeInt(kUserGoldCoin, coins);
 }
+namespace {
+int64_t g_coinChangesMade = 0;
+}
+
 void PubUserDefaultUtil::addUserGoldCoin(int coins) {
+    g_coinChangesMade += coins;
     addInt(kUserGoldCoin, coins);
+}
+int64_t PubUserDefaultUtil::getCoinChangesMade() {
+    return g_coinChangesMade;
 }
 
 int PubUserDefaultUtil::getUserAnswerNum() {

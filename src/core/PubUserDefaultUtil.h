@@ -32,6 +32,9 @@ public:
     static int getUserGoldCoin();
     static void setUserGoldCoin(int coins);
     static void addUserGoldCoin(int coins);
+    // The sum of every add of this process: an account answer adds what
+    // changed since its request went out, which the backend had not seen.
+    static int64_t getCoinChangesMade();
 
     static int getUserAnswerNum();
     static void addUserAnswerNum(int count);

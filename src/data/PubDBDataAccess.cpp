@@ -331,8 +331,8 @@ void PubDBDataAccess::beginBatchBaseData() {
     PubDBUtil::getInstance()->beginBatch();
 }
 
-void PubDBDataAccess::endBatchBaseData() {
-    PubDBUtil::getInstance()->endBatch();
+bool PubDBDataAccess::endBatchBaseData() {
+    return PubDBUtil::getInstance()->endBatch();
 }
 
 void PubDBDataAccess::deleteGradeConfigData() {

@@ -50,7 +50,8 @@ public:
 
     // Base-data import: one connection and one transaction around all its deletes and adds.
     void beginBatchBaseData();
-    void endBatchBaseData();
+    // False when the import was rolled back: the tables keep what they held.
+    bool endBatchBaseData();
 
     void deleteGradeConfigData();
     void addGradeConfigList(GradeList list);

@@ -20,6 +20,39 @@ const char* const kBatchFailed = "批量修改记录失败，错误码:%d，错�
 const char* const kCommitFailed = "提交事务记录失败，错误码:%d，错误原因:%s\n";
 const char* const kVersionQuery = "select versionnum from db_version  where name='database'";
 
+// Every table the game reads or writes, with the columns it names; a working
+// copy that lacks one gives empty boards, quizzes or hubs, so it is reinstalled.
+const char* const kExpectedTables[][2] = {
+    {"db_version", "name,versionnum"},
+    {"chengyu_level_item",
+     "id,level_num,frist_chengyu,seq_num,name,name_split,isvertical,fromrow,fromcol,connect_index,"
+     "connect_word,sourcword_index,soruceword,toword_index,invisible_index,invisible_word,chenyu_pinyin,"
+     "chenyu_descr,status"},
+    {"chengyucai_level", "id,resulttext,resulttext_split,imagename,chenyu_pinyin,chenyu_descr,status"},
+    {"chengyu_words", "word"},
+    {"chengyu_base", "id,name,pinyin,abbreviation,derivation,explanation,example"},
+    {"qoz_subject_categories",
+     "id,word_template,parent_category,category,categoryname,ishavechild,showname,image_name,ishot,status,"
+     "sortby"},
+    {"qoz_subjects",
+     "id,word_template,parent_category,category,category_name,resulttext,resulttext_split,imageurl,"
+     "imagepath,imagename,level_num"},
+    {"qoz_subject_words", "word,category"},
+    {"app_config",
+     "id,name,cname,startnum,addnum,removenum,config_params,app,type,version_number,remarks,sortby,status"},
+    {"grade_config",
+     "id,grade,grade_name,grade_descr,beginnum,endnum,sortby,status,gold_coin,watch_video,config_params"},
+    {"cash_config", "id,price,price_name,price_descr,goldcoin,is_new,sortby,status"},
+    {"friend_config",
+     "id,active_goldcoin,contribution_percent,share_desc,income_desc,active_desc,config_params,status,"
+     "scancode_desc"},
+    {"honor_config",
+     "id,honor_no,honor_name,honor_descr,honor_image,level_type,level_num,sortby,status,gold_coin,"
+     "config_params"},
+    {"tasks_config",
+     "id,tasks_no,tasks_name,tasks_descr,level_type,level_num,sortby,status,gold_coin,config_params"},
+};
+
 struct RunResult {
     int code = SQLITE_OK;
     std::string message;
@@ -33,9 +66,11 @@ void seededRandomFunction(sqlite3_context* context, int, sqlite3_value**) {
     sqlite3_result_int64(context, static_cast<sqlite3_int64>(high << 32 | generator()));
 }
 
-sqlite3* openConnection(const std::string& path) {
+sqlite3* openConnection(const std::string& path, bool readOnly = false) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     if (rc != SQLITE_OK) {
         engine::logError(kOpenFailed, rc, db ? sqlite3_errmsg(db) : "");
         // The handle is kept: the next statement fails on it and is logged, and it is closed as usual.
@@ -135,18 +170,68 @@ std::string PubDBUtil::workingPath() {
     return engine::FileUtils::getInstance()->getWritablePath() + DB_FILE_NAME;
 }
 
+std::string PubDBUtil::databasePath() const {
+    return bundledPath_.empty() ? workingPath() : bundledPath_;
+}
+
+bool PubDBUtil::isSoundContent(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    bool sound = true;
+    sqlite3_stmt* check = nullptr;
+    // quick_check reads every page: a damaged middle shows here, not as an empty board later.
+    const bool checked = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                         sqlite3_step(check) == SQLITE_ROW;
+    const unsigned char* verdict = checked ? sqlite3_column_text(check, 0) : nullptr;
+    if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok") {
+        engine::logWarn("content database %s fails its check: %s", path.c_str(), sqlite3_errmsg(db));
+        sound = false;
+    }
+    sqlite3_finalize(check);
+    for (const auto& table : kExpectedTables) {
+        if (!sound) break;
+        sqlite3_stmt* probe = nullptr;
+        const std::string sql = std::string("select ") + table[1] + " from " + table[0] + " limit 0";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &probe, nullptr) != SQLITE_OK) {
+            engine::logWarn("content database %s: %s", path.c_str(), sqlite3_errmsg(db));
+            sound = false;
+        }
+        sqlite3_finalize(probe);
+    }
+    sqlite3_close(db);
+    return sound;
+}
+
 bool PubDBUtil::versionSortsBefore(const std::string& version, const std::string& required) {
     return std::lexicographical_compare(version.begin(), version.end(), required.begin(), required.end(),
                                         byteBefore);
 }
 
 void PubDBUtil::initDB() {
-    if (!engine::FileUtils::getInstance()->isFileExist(workingPath())) {
+    bundledPath_.clear();
+    const std::string working = workingPath();
+    if (!engine::FileUtils::getInstance()->isFileExist(working)) {
         copyDBFile();
-        return;
+    } else {
+        std::string version = getDBVersion();
+        if (version.empty() || versionSortsBefore(version, DB_VERSION)) {
+            copyDBFile();
+        } else if (!isSoundContent(working)) {
+            engine::logWarn("content database %s is damaged: installed anew from the bundled copy",
+                            working.c_str());
+            copyDBFile();
+        }
     }
-    std::string version = getDBVersion();
-    if (version.empty() || versionSortsBefore(version, DB_VERSION)) copyDBFile();
+    if (isSoundContent(working)) return;
+    // Nothing sound could be installed: the bundled copy still gives the game its content.
+    const std::string bundled = engine::FileUtils::getInstance()->fullPathForFilename(DB_FILE_NAME);
+    if (bundled.empty() || bundled == working) return;
+    engine::logError("content database cannot be installed in %s: reading the bundled copy",
+                     engine::FileUtils::getInstance()->getWritablePath().c_str());
+    bundledPath_ = bundled;
 }
 
 std::string PubDBUtil::getDBVersion() {
@@ -176,6 +261,10 @@ bool PubDBUtil::copyDBFile() {
 }
 
 void PubDBUtil::openDBWithName(const std::string& name) {
+    if (!bundledPath_.empty() && name == DB_FILE_NAME) {
+        db_ = openConnection(bundledPath_, true);
+        return;
+    }
     db_ = openConnection(engine::FileUtils::getInstance()->getWritablePath() + name);
 }
 
@@ -186,7 +275,7 @@ DBRows PubDBUtil::searchData(const DBStatement& statement) {
     const bool batchOpen = db_ != nullptr;
     sqlite3* db = nullptr;
     if (batchOpen) {
-        db = openConnection(workingPath());
+        db = openConnection(databasePath(), readsBundledCopy());
     } else {
         openDBWithName(DB_FILE_NAME);
         db = db_;
@@ -201,11 +290,17 @@ DBRows PubDBUtil::searchData(const DBStatement& statement) {
 void PubDBUtil::beginBatch() {
     // A second begin keeps the open connection; its "begin transaction" then fails and is logged.
     if (!db_) openDBWithName(DB_FILE_NAME);
+    batchFailed_ = false;
     RunResult result = runStatement(db_, "begin transaction", nullptr);
-    if (result.code != SQLITE_OK) engine::logError(kBeginFailed, result.code, result.message.c_str());
+    if (result.code != SQLITE_OK) {
+        engine::logError(kBeginFailed, result.code, result.message.c_str());
+        batchFailed_ = true;
+    }
 }
 
 void PubDBUtil::batchData(const DBStatement& statement) {
+    // Once a statement has failed the batch will be rolled back: the rest is not run.
+    if (batchFailed_ && db_) return;
     // The inserts of one list share their text: prepare it once per run of them.
     RunResult result;
     if (!batchStatement_ || statement.sql != batchSql_) {
@@ -218,7 +313,10 @@ void PubDBUtil::batchData(const DBStatement& statement) {
         sqlite3_reset(batchStatement_);
         sqlite3_clear_bindings(batchStatement_);
     }
-    if (result.code != SQLITE_OK) engine::logError(kBatchFailed, result.code, result.message.c_str());
+    if (result.code != SQLITE_OK) {
+        engine::logError(kBatchFailed, result.code, result.message.c_str());
+        batchFailed_ = true;
+    }
 }
 
 void PubDBUtil::dropBatchStatement() {
@@ -227,10 +325,21 @@ void PubDBUtil::dropBatchStatement() {
     batchSql_.clear();
 }
 
-void PubDBUtil::endBatch() {
+bool PubDBUtil::endBatch() {
     dropBatchStatement();
-    RunResult result = runStatement(db_, "commit transaction", nullptr);
-    if (result.code != SQLITE_OK) engine::logError(kCommitFailed, result.code, result.message.c_str());
+    bool committed = false;
+    if (!batchFailed_) {
+        RunResult result = runStatement(db_, "commit transaction", nullptr);
+        committed = result.code == SQLITE_OK;
+        if (!committed) engine::logError(kCommitFailed, result.code, result.message.c_str());
+    }
+    if (!committed && db_) {
+        // Half a configuration is worse than the old one: the tables stay as they were.
+        runStatement(db_, "rollback transaction", nullptr);
+        engine::logWarn("batch rolled back: the tables keep what they held");
+    }
+    batchFailed_ = false;
     sqlite3_close(db_);
     db_ = nullptr;
+    return committed;
 }

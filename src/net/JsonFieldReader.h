@@ -14,8 +14,9 @@
 class JsonFieldReader {
 public:
     // Strict JSON, parsed without recursion so that deep nesting cannot
-    // exhaust the stack.
-    static constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+    // exhaust the stack; text that is not UTF-8 is no JSON, so it never
+    // reaches the store or a label.
+    static constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
     // One answer, parsed in place in a copy of its text (its strings then
     // need no copying of their own). Like the text itself, it ends at the
@@ -103,18 +104,21 @@ public:
     };
 
     // Fills a record from one object in a single pass over its members; an
-    // element that is not an object leaves the record empty.
+    // element that is not an object leaves the record empty. The result says
+    // whether the element was a record as sent: an object in which every key
+    // of a field that counts holds its kind of value (or null).
     template <class Record, size_t N>
-    static void readRecord(const rapidjson::Value& element, const Field<Record> (&fields)[N], Record& out) {
+    static bool readRecord(const rapidjson::Value& element, const Field<Record> (&fields)[N], Record& out) {
         KeyOrder order;
-        readRecord(element, fields, out, order);
+        return readRecord(element, fields, out, order);
     }
 
     template <class Record, size_t N>
-    static void readRecord(const rapidjson::Value& element, const Field<Record> (&fields)[N], Record& out,
+    static bool readRecord(const rapidjson::Value& element, const Field<Record> (&fields)[N], Record& out,
                            KeyOrder& order) {
         static_assert(N <= 64, "one bit per field");
-        if (!element.IsObject()) return;
+        if (!element.IsObject()) return false;
+        bool wellTyped = true;
         uint64_t seen = 0;
         const uint64_t all = N == 64 ? ~uint64_t(0) : (uint64_t(1) << N) - 1;
         size_t position = 0;
@@ -143,11 +147,17 @@ public:
             seen |= bit;
             const rapidjson::Value& v = m->value;
             if (fields[found].integer) {
-                if (v.IsInt()) out.*(fields[found].integer) = v.GetInt();
+                if (v.IsInt())
+                    out.*(fields[found].integer) = v.GetInt();
+                else if (!v.IsNull())
+                    wellTyped = false;
             } else if (v.IsString()) {
                 assignText(v, out.*(fields[found].text), fields[found].maxChars);
+            } else if (!v.IsNull()) {
+                wellTyped = false;
             }
         }
+        return wellTyped;
     }
 
     static void assignText(const rapidjson::Value& v, std::string& out, size_t maxChars = 0) {

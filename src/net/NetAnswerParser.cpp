@@ -174,21 +174,41 @@ const F<FriendConfigInfo> kFriendConfigFields[] = {
     J::shownField("scancode_desc", &FriendConfigInfo::scancode_desc, J::kMessageChars),
 };
 
-// Every element of a non-empty array yields one record, whatever it holds.
+// One element of "cashpricelist" and of "userlevellist".
+struct CashPrice {
+    int price = 0;
+};
+const F<CashPrice> kCashPriceFields[] = {J::intField("price", &CashPrice::price)};
+
+struct UserLevel {
+    int levelid = 0;
+    std::string level_category;
+};
+const F<UserLevel> kUserLevelFields[] = {
+    J::intField("levelid", &UserLevel::levelid),
+    J::textField("level_category", &UserLevel::level_category),
+};
+
+// Every element of a non-empty array yields one record, whatever it holds;
+// wellFormed, when given, is cleared by an element that is not a record as sent.
 template <class Record, size_t N>
-std::optional<std::vector<Record>> readList(const Value* top, const char* key, const F<Record> (&fields)[N]) {
+std::optional<std::vector<Record>> readList(const Value* top, const char* key, const F<Record> (&fields)[N],
+                                            bool* wellFormed = nullptr) {
     const Value* array = J::nonEmptyArray(top, key);
     if (!array) return std::nullopt;
     std::vector<Record> records(array->Size());
     JsonFieldReader::KeyOrder order;
     size_t i = 0;
-    for (const Value& element : array->GetArray()) J::readRecord(element, fields, records[i++], order);
+    for (const Value& element : array->GetArray()) {
+        if (!J::readRecord(element, fields, records[i++], order) && wellFormed) *wellFormed = false;
+    }
     return records;
 }
 
 template <class List, class Record, size_t N>
-std::optional<List> readTable(const Value* top, const char* key, const F<Record> (&fields)[N]) {
-    auto records = readList(top, key, fields);
+std::optional<List> readTable(const Value* top, const char* key, const F<Record> (&fields)[N],
+                              bool& wellFormed) {
+    auto records = readList(top, key, fields, &wellFormed);
     if (!records) return std::nullopt;
     List list;
     list.list = std::move(*records);
@@ -246,34 +266,32 @@ NetAnswerParser::BaseData NetAnswerParser::parseBaseData(std::string text) {
     const Value* top = answer.top();
     BaseData data;
     if (!top) return data;
-    data.appConfig = readTable<AppConfigList>(top, "appconfiglist", kAppConfigFields);
-    data.cashConfig = readTable<CashList>(top, "cashcofiglist", kCashFields);
+    bool& wellFormed = data.wellFormed;
+    data.appConfig = readTable<AppConfigList>(top, "appconfiglist", kAppConfigFields, wellFormed);
+    data.cashConfig = readTable<CashList>(top, "cashcofiglist", kCashFields, wellFormed);
     if (const Value* prices = J::nonEmptyArray(top, "cashpricelist")) {
         std::vector<int> list;
         for (const Value& element : prices->GetArray()) {
-            int price = 0;
-            if (element.IsObject() && J::readInt(&element, "price", price)) list.push_back(price);
+            CashPrice price;
+            if (!J::readRecord(element, kCashPriceFields, price)) wellFormed = false;
+            if (element.IsObject() && J::readInt(&element, "price", price.price)) list.push_back(price.price);
         }
         data.cashPrices = std::move(list);
     }
-    data.gradeConfig = readTable<GradeList>(top, "gradeconfiglist", kGradeFields);
-    data.honorConfig = readTable<HonorConfigList>(top, "honorconfiglist", kHonorFields);
-    data.tasksConfig = readTable<TasksConfigList>(top, "tasksconfiglist", kTasksFields);
+    data.gradeConfig = readTable<GradeList>(top, "gradeconfiglist", kGradeFields, wellFormed);
+    data.honorConfig = readTable<HonorConfigList>(top, "honorconfiglist", kHonorFields, wellFormed);
+    data.tasksConfig = readTable<TasksConfigList>(top, "tasksconfiglist", kTasksFields, wellFormed);
     if (const Value* friends = J::nonEmptyArray(top, "friendconfiglist")) {
         FriendConfigInfo info;
-        J::readRecord((*friends)[0], kFriendConfigFields, info);
+        if (!J::readRecord((*friends)[0], kFriendConfigFields, info)) wellFormed = false;
         data.friendConfig = info;
     }
     if (const Value* levels = J::nonEmptyArray(top, "userlevellist")) {
         std::vector<std::pair<std::string, int>> list;
         for (const Value& element : levels->GetArray()) {
-            int level = 0;
-            std::string category;
-            if (element.IsObject()) {
-                J::readInt(&element, "levelid", level);
-                J::readString(&element, "level_category", category);
-            }
-            list.emplace_back(std::move(category), level);
+            UserLevel level;
+            if (!J::readRecord(element, kUserLevelFields, level)) wellFormed = false;
+            list.emplace_back(std::move(level.level_category), level.levelid);
         }
         data.userLevels = std::move(list);
     }

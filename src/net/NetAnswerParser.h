@@ -51,6 +51,9 @@ public:
         std::optional<FriendConfigInfo> friendConfig;  // from the first element
         // (level_category, levelid) of each element, as read (0 and "" when absent).
         std::optional<std::vector<std::pair<std::string, int>>> userLevels;
+        // False when an element of a list taken is no object, or holds a key
+        // of its record with another kind of value: such an answer is not stored.
+        bool wellFormed = true;
     };
 
     // WeChat's access-token answer: the two keys the login goes on with.

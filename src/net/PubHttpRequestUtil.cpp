@@ -1,5 +1,6 @@
 #include "net/PubHttpRequestUtil.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "app/AppConstants.h"
@@ -155,9 +156,9 @@ PubHttpRequestUtil* PubHttpRequestUtil::getInstance() {
 // ---- Sending
 
 void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate,
-                              StillWanted wanted, Settle settle) {
+                              StillWanted wanted, Settle settle, std::optional<int64_t> coinMark) {
     request->setResponseCallback(
-        [this, wanted = std::move(wanted), settle = std::move(settle)](
+        [this, wanted = std::move(wanted), settle = std::move(settle), coinMark](
             engine::HttpClient* client, std::shared_ptr<engine::HttpResponse> response) {
             if (wanted && !wanted()) {
                 const std::string tag =
@@ -173,7 +174,9 @@ void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& reques
                 }
                 settle(verdict.code, verdict.errMsg);
             }
+            answeredCoinMark = coinMark;
             onHttpRequestCompleted(client, std::move(response));
+            answeredCoinMark.reset();
         });
     if (immediate)
         engine::HttpClient::getInstance()->sendImmediate(request);
@@ -182,12 +185,12 @@ void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& reques
 }
 
 void PubHttpRequestUtil::sendGet(const std::string& url, const std::string& tag, bool immediate,
-                                 StillWanted wanted, Settle settle) {
+                                 StillWanted wanted, Settle settle, std::optional<int64_t> coinMark) {
     auto request = engine::HttpRequest::create();
     request->setUrl(url);
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setTag(tag);
-    send(request, immediate, std::move(wanted), std::move(settle));
+    send(request, immediate, std::move(wanted), std::move(settle), coinMark);
 }
 
 void PubHttpRequestUtil::sendPost(const std::string& url, const std::string& body, const std::string& tag,
@@ -271,7 +274,11 @@ void PubHttpRequestUtil::requestData(std::string tag, bool immediate, Settle set
         engine::logWarn("no read request is named %s", tag.c_str());
         return;
     }
-    sendGet(url, tag, immediate, {}, std::move(settle));
+    // The balance an account answer carries is the backend's as this request
+    // reaches it: the queue sends every coin event made before it first.
+    std::optional<int64_t> coinMark;
+    if (tag == kTagSaveUserInfo || tag == kTagSaveUserLevel) coinMark = P::getCoinChangesMade();
+    sendGet(url, tag, immediate, {}, std::move(settle), coinMark);
 }
 
 // ---- Level progress
@@ -717,7 +724,13 @@ void PubHttpRequestUtil::tellFileLoaded(const std::string& folder, const std::st
 void PubHttpRequestUtil::userInfoDataParse(std::string body) {
     NetAnswerParser::Account a;
     if (!NetAnswerParser::parseAccount(std::move(body), a)) return;
-    if (a.goldcoin) P::setUserGoldCoin(*a.goldcoin);
+    if (a.goldcoin) {
+        // Credits and spends made while the request was out are not in the
+        // backend's figure yet: their own coin events reach it after.
+        int64_t coins = *a.goldcoin;
+        if (answeredCoinMark) coins += P::getCoinChangesMade() - *answeredCoinMark;
+        P::setUserGoldCoin(static_cast<int>(std::clamp<int64_t>(coins, INT_MIN, INT_MAX)));
+    }
     if (a.systime) {
         const int64_t deviceSeconds = AppCommentUtil::getCurrentTime() / 1000;
         const int64_t offset = *a.systime - deviceSeconds;
@@ -746,9 +759,15 @@ void PubHttpRequestUtil::userInfoDataParse(std::string body) {
 }
 
 void PubHttpRequestUtil::baseDataParse(std::string body) {
+    NetAnswerParser::BaseData data = NetAnswerParser::parseBaseData(std::move(body));
+    // Stored whole or not at all: a tier id or a type sent as text would
+    // otherwise lose tiers or switch cash mode off until the next answer.
+    if (!data.wellFormed) {
+        engine::logWarn("base data refused: a list holds an element that is not its record; tables kept");
+        return;
+    }
     PubDBDataAccess* db = PubDBDataAccess::getInstance();
     db->beginBatchBaseData();
-    NetAnswerParser::BaseData data = NetAnswerParser::parseBaseData(std::move(body));
     if (data.appConfig) {
         db->deleteAppConfigData();
         db->addAppConfigList(std::move(*data.appConfig));
@@ -756,11 +775,6 @@ void PubHttpRequestUtil::baseDataParse(std::string body) {
     if (data.cashConfig) {
         db->deleteCashConfigData();
         db->addCashConfigList(std::move(*data.cashConfig));
-    }
-    if (data.cashPrices) {
-        for (int price : *data.cashPrices) {
-            if (price >= 1) P::setHaveCashNewWithPrice(price, true);
-        }
     }
     if (data.gradeConfig) {
         db->deleteGradeConfigData();
@@ -778,7 +792,16 @@ void PubHttpRequestUtil::baseDataParse(std::string body) {
         db->deleteFriendConfigData();
         db->addFriendConfigInfo(std::move(*data.friendConfig));
     }
-    db->endBatchBaseData();
+    if (!db->endBatchBaseData()) {
+        engine::logWarn("base data not stored: the tables keep what they held");
+        return;
+    }
+    // The price marks and quiz levels belong to the same answer: kept only with its tables.
+    if (data.cashPrices) {
+        for (int price : *data.cashPrices) {
+            if (price >= 1) P::setHaveCashNewWithPrice(price, true);
+        }
+    }
     if (data.userLevels) {
         for (const auto& [category, level] : *data.userLevels) {
             if (level >= 1 && !category.empty()) P::setUserLevelId(category, level);

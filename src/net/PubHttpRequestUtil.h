@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,12 +100,14 @@ private:
 
     // wanted, when given, is asked as the answer arrives: false drops it unseen.
     using StillWanted = std::function<bool()>;
+    // coinMark, when given, is the coin changes made as the request went out;
+    // the account answer to it counts the changes made since.
     void sendGet(const std::string& url, const std::string& tag, bool immediate, StillWanted wanted = {},
-                 Settle settle = {});
+                 Settle settle = {}, std::optional<int64_t> coinMark = std::nullopt);
     void sendPost(const std::string& url, const std::string& body, const std::string& tag,
                   StillWanted wanted = {}, Settle settle = {});
     void send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate, StillWanted wanted,
-              Settle settle = {});
+              Settle settle = {}, std::optional<int64_t> coinMark = std::nullopt);
     StillWanted ofThisWxLogin() const;
     void wxLoginFailed(const std::string& toast);
 
@@ -120,4 +123,6 @@ private:
     unsigned wxLogin = 0;
     // The profile of the login whose binding is under way; stored only once the binding succeeds.
     std::optional<WxUserInfo> wxProfile;
+    // The coin mark of the account request whose answer is being routed.
+    std::optional<int64_t> answeredCoinMark;
 };

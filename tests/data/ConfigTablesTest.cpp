@@ -189,14 +189,12 @@ TEST_F(ConfigTablesTest, GradeOfALevel) {
 
 TEST_F(ConfigTablesTest, CashTiersKeepTheirIdsAndOrder) {
     CashList tiers;
-    tiers.list = {tier(12, 3), tier(1, 1), tier(5, 2), tier(8, 0, 0), tier(12, 9)};
+    tiers.list = {tier(12, 3), tier(1, 1), tier(5, 2), tier(8, 0, 0)};
     access->beginBatchBaseData();
     access->deleteCashConfigData();
     access->addCashConfigList(tiers);
-    access->endBatchBaseData();
-
-    ASSERT_EQ(env.lines().size(), 1u) << "the second tier 12 fails on its key";
-    EXPECT_EQ(env.lines()[0].rfind("批量修改记录失败，错误码:19，", 0), 0u);
+    EXPECT_TRUE(access->endBatchBaseData());
+    EXPECT_TRUE(env.lines().empty());
 
     CashList read = access->getCashList();
     ASSERT_EQ(read.list.size(), 3u);
@@ -204,16 +202,29 @@ TEST_F(ConfigTablesTest, CashTiersKeepTheirIdsAndOrder) {
     EXPECT_EQ(read.list[0].is_new, 1);
     EXPECT_EQ(read.list[1].id, 5);
     EXPECT_EQ(read.list[2].id, 12);
-    EXPECT_EQ(read.list[2].sortby, 3) << "the first tier 12 stays";
+    EXPECT_EQ(read.list[2].sortby, 3);
     EXPECT_EQ(read.list[2].price, 1200);
     EXPECT_EQ(read.list[2].price_name, "12元");
     EXPECT_EQ(read.list[2].price_descr, "提现");
     EXPECT_EQ(read.list[2].goldcoin, 120000);
     EXPECT_EQ(read.list[2].status, 1);
 
+    // A second tier 12 fails on its key: the whole refresh is rolled back.
+    CashList clash;
+    clash.list = {tier(20, 1), tier(12, 2), tier(12, 3)};
     access->beginBatchBaseData();
     access->deleteCashConfigData();
-    access->endBatchBaseData();
+    access->addCashConfigList(clash);
+    EXPECT_FALSE(access->endBatchBaseData());
+    EXPECT_EQ(env.countLinesStartingWith("批量修改记录失败，错误码:19，"), 1);
+    read = access->getCashList();
+    ASSERT_EQ(read.list.size(), 3u);
+    EXPECT_EQ(read.list[0].id, 1);
+    EXPECT_EQ(read.list[2].id, 12);
+
+    access->beginBatchBaseData();
+    access->deleteCashConfigData();
+    EXPECT_TRUE(access->endBatchBaseData());
     EXPECT_TRUE(access->getCashList().list.empty());
 }
 

@@ -142,6 +142,73 @@ TEST(PubDBUtilInit, SecondStartKeepsTheInstalledCopy) {
     EXPECT_TRUE(env.lines().empty());
 }
 
+TEST(PubDBUtilInit, DamagedOrIncompleteWorkingCopyIsInstalledAnew) {
+    // Enough rows that the damage lands on pages after the version row.
+    const std::string pad = "create table pad (b blob); insert into pad values(zeroblob(60000));"
+                            "insert into qoz_subject_words values('词','caimi');";
+    struct Case {
+        const char* name;
+        const char* change;    // run on the working copy after it is built
+        bool garbageMiddle;
+    };
+    const Case cases[] = {
+        {"garbage in the middle", "", true},
+        {"quiz table dropped", "drop table qoz_subjects;", false},
+        {"hub table of another schema",
+         "drop table qoz_subject_categories; create table qoz_subject_categories (id integer, title text);",
+         false},
+        {"a column the cash-out reads is gone", "alter table cash_config drop column goldcoin;", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataTestEnv env;
+        DataTestEnv::buildContent(env.resourceDb(), kResourceMark + pad);
+        DataTestEnv::buildContent(env.workingDb(), kWorkingMark + pad + c.change);
+        std::string working = readBytes(env.workingDb());
+        if (c.garbageMiddle) {
+            ASSERT_GT(working.size(), 40000u);
+            for (size_t i = working.size() / 2; i < working.size() / 2 + 20000; ++i) working[i] = char(i * 31);
+            writeBytes(env.workingDb(), working);
+        }
+        ASSERT_EQ(PubDBUtil::getInstance()->getDBVersion(), "1.0.0") << "the version row survives";
+
+        PubDBUtil::getInstance()->initDB();
+
+        EXPECT_EQ(readBytes(env.workingDb()), readBytes(env.resourceDb()));
+        EXPECT_FALSE(PubDBUtil::getInstance()->readsBundledCopy());
+        EXPECT_EQ(PubDBUtil::getInstance()->searchData("select who from mark").at(0).at("who"), "resource");
+    }
+}
+
+TEST(PubDBUtilInit, UnwritableFolderReadsTheBundledCopyAndWritesNothing) {
+    DataTestEnv env;
+    DataTestEnv::buildContent(env.resourceDb(), std::string(kResourceMark) +
+                                                    "insert into cash_config(id,price,status) values(3,30,1);");
+    const std::string bundled = readBytes(env.resourceDb());
+    // A file where the folder should be: nothing can be created in it, not even by root.
+    writeBytes(env.folder() + "blocked", "");
+    engine::FileUtils::getInstance()->setWritablePath(env.folder() + "blocked/");
+    auto* db = PubDBUtil::getInstance();
+
+    db->initDB();
+
+    EXPECT_TRUE(db->readsBundledCopy());
+    EXPECT_EQ(db->searchData("select who from mark").at(0).at("who"), "resource");
+    EXPECT_EQ(env.countLinesStartingWith("content database cannot be installed"), 1);
+    // A base-data import cannot change the bundled copy: it is rolled back.
+    db->beginBatch();
+    db->batchData("delete from cash_config");
+    EXPECT_FALSE(db->endBatch());
+    EXPECT_EQ(db->searchData("select id from cash_config").size(), 1u);
+    EXPECT_EQ(readBytes(env.resourceDb()), bundled);
+
+    // Once the folder can be written the next start installs a copy of its own.
+    engine::FileUtils::getInstance()->setWritablePath(env.writableDir());
+    db->initDB();
+    EXPECT_FALSE(db->readsBundledCopy());
+    EXPECT_EQ(readBytes(env.workingDb()), bundled);
+}
+
 TEST(PubDBUtilCopy, FailedReadKeepsTheOldWorkingCopy) {
     struct Case {
         const char* name;
@@ -254,22 +321,29 @@ TEST(PubDBUtilSearch, UnopenableFileLogsTheOpenAndTheQuery) {
     EXPECT_EQ(PubDBUtil::getInstance()->searchData("select 1 as one").size(), 1u);
 }
 
-TEST(PubDBUtilBatch, OneFailingInsertCommitsTheRestAndLogsOneLine) {
+TEST(PubDBUtilBatch, OneFailingStatementRollsBackTheWholeBatchAndLogsOneLine) {
     DataTestEnv env;
-    testsupport::buildFixtureDb(env.workingDb(), "create table t (id integer primary key, name text);");
+    testsupport::buildFixtureDb(env.workingDb(),
+                                "create table t (id integer primary key, name text); insert into t values(9, 'old');");
     auto* db = PubDBUtil::getInstance();
     db->beginBatch();
+    db->batchData("delete from t");
     db->batchData({"insert into t(id, name) values(?, ?)", {1, "a"}});
     db->batchData({"insert into t(id, name) values(?, ?)", {1, "duplicate"}});
     db->batchData({"insert into t(id, name) values(?, ?)", {2, "b"}});
-    db->endBatch();
+    EXPECT_FALSE(db->endBatch());
 
-    ASSERT_EQ(env.lines().size(), 1u);
-    EXPECT_EQ(env.lines()[0].rfind("批量修改记录失败，错误码:19，错误原因:", 0), 0u);
+    EXPECT_EQ(env.countLinesStartingWith("批量修改记录失败，错误码:19，错误原因:"), 1);
+    EXPECT_EQ(env.countLinesStartingWith("批量修改记录失败"), 1) << "nothing after the failure is run";
     DBRows rows = db->searchData("select name from t order by id");
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].at("name"), "a");
-    EXPECT_EQ(rows[1].at("name"), "b");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("name"), "old");
+
+    // The next batch starts clean and commits.
+    db->beginBatch();
+    db->batchData({"insert into t(id, name) values(?, ?)", {3, "c"}});
+    EXPECT_TRUE(db->endBatch());
+    EXPECT_EQ(db->searchData("select name from t").size(), 2u);
 }
 
 TEST(PubDBUtilBatch, WriteWithoutBatchIsRefusedAsMisuse) {

@@ -80,6 +80,26 @@ TEST(DesktopHost, HeadlessFirstStartShowsTheWelcomeScreenUnderTheConsentPopup) {
     EXPECT_GT(panel.r + panel.g + panel.b, 600);
 }
 
+TEST(DesktopHost, SaysPlainlyWhenItsWritableFolderCannotBeWritten) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.path() + "blocked") << "";
+    const std::string said = dir.path() + "stderr.txt";
+    for (const std::string& writable : {dir.path() + "blocked/", dir.path() + "fine/"}) {
+        SCOPED_TRACE(writable);
+        const std::string command = std::string("'") + ZQFZ_DESKTOP_PATH + "' --headless --seconds 1 --writable '" +
+                                    writable + "' >/dev/null 2>'" + said + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the game still plays";
+        std::ifstream in(said);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool blocked = writable.find("blocked") != std::string::npos;
+        EXPECT_EQ(text.find("the writable folder " + writable + " cannot be written") != std::string::npos,
+                  blocked)
+            << text;
+    }
+}
+
 TEST(DesktopHost, RefusesBadOptionsAndScriptLinesBeforeItStarts) {
     testsupport::TempDir dir;
     const std::string script = dir.path() + "bad.txt";

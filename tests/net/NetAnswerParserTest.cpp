@@ -319,8 +319,10 @@ TEST(NetAnswerParser, BaseDataTakesOnlyNonEmptyLists) {
     EXPECT_EQ(d.friendConfig->status, 1);
     ASSERT_TRUE(d.userLevels);
     EXPECT_EQ(*d.userLevels, (std::vector<std::pair<std::string, int>>{{"caimi", 3}, {"x", 0}, {"", 0}}));
+    EXPECT_FALSE(d.wellFormed) << "the tier 7 and the texts for numbers are no records";
 
     Parser::BaseData empty = Parser::parseBaseData("not json");
+    EXPECT_TRUE(empty.wellFormed);
     EXPECT_FALSE(empty.appConfig || empty.cashConfig || empty.cashPrices || empty.gradeConfig ||
                  empty.honorConfig || empty.tasksConfig || empty.friendConfig || empty.userLevels);
 }

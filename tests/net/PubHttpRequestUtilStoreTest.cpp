@@ -112,6 +112,47 @@ TEST_F(AccountAnswerTest, BalanceIsOverwrittenAndLevelsOnlyRaised) {
     }
 }
 
+TEST_F(AccountAnswerTest, LateAnswerKeepsTheCoinsCreditedAndSpentWhileItWasOut) {
+    struct Case {
+        const char* name;
+        std::vector<int> changesBefore;  // made before the request goes out: the backend has them
+        std::vector<int> changesWhileOut;
+        int answered;
+        int stored;
+    };
+    const Case cases[] = {
+        {"level passed while out", {}, {90}, 3180, 3270},
+        {"hint bought while out", {}, {-300}, 3180, 2880},
+        {"credit and spend while out", {}, {90, -300, 60}, 1000, 850},
+        {"changes before the request are in the answer", {500}, {}, 3180, 3180},
+        {"nothing changed", {}, {}, 42, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        P::setUserGoldCoin(0);
+        for (int n : c.changesBefore) P::addUserGoldCoin(n);
+        const size_t sent = http->arrived();
+        net()->requestData("saveUserInfo");
+        ASSERT_TRUE(http->waitForRequests(sent + 1));
+        for (int n : c.changesWhileOut) P::addUserGoldCoin(n);
+        answer("saveUserInfo", R"({"userinfo":{"goldcoin":)" + std::to_string(c.answered) + "}}");
+        EXPECT_EQ(P::getUserGoldCoin(), c.stored);
+    }
+    // Two answers in a row each count only what came after their own request.
+    P::setUserGoldCoin(0);
+    const size_t sent = http->arrived();
+    net()->requestData("saveUserLevel");
+    P::addUserGoldCoin(90);
+    net()->requestData("saveUserLevel");
+    P::addUserGoldCoin(60);
+    ASSERT_TRUE(http->waitForRequests(sent + 1));
+    answer("saveUserLevel", R"({"userinfo":{"goldcoin":1000}})");
+    EXPECT_EQ(P::getUserGoldCoin(), 1150);
+    ASSERT_TRUE(http->waitForRequests(sent + 2));
+    answer("saveUserLevel", R"({"userinfo":{"goldcoin":1090}})");
+    EXPECT_EQ(P::getUserGoldCoin(), 1150);
+}
+
 TEST_F(AccountAnswerTest, AnswerWithoutAUserinfoObjectChangesNothing) {
     P::setUserGoldCoin(500);
     P::setUserWxNickName("旧");
@@ -217,9 +258,9 @@ TEST_F(BaseDataTest, PresentListsReplaceTheirTablesInOneTransaction) {
     answer("basedata", R"({"code":"success",
         "appconfiglist":[{"id":70,"name":"params_config","type":3,"sortby":1,"status":1,
                           "config_params":"open_cash=1"},
-                         {"name":"coinClick","type":1,"sortby":2,"startnum":"2","remarks":5}],
+                         {"name":"coinClick","type":1,"sortby":2,"startnum":null}],
         "cashcofiglist":[],
-        "cashpricelist":[{"price":0},{"price":-5},{"price":30},{"price":"100"}],
+        "cashpricelist":[{"price":0},{"price":-5},{"price":30},{"cost":100}],
         "gradeconfiglist":[{"id":1,"grade":1,"grade_name":"秀才","beginnum":1,"endnum":10,"status":1}],
         "honorconfiglist":[{"id":4,"honor_no":"h"}],
         "tasksconfiglist":[{}],
@@ -231,7 +272,7 @@ TEST_F(BaseDataTest, PresentListsReplaceTheirTablesInOneTransaction) {
     AppConfigList appWide = PubDBDataAccess::getInstance()->getAppConfigList(3);
     ASSERT_EQ(appWide.list.size(), 1u);
     EXPECT_EQ(appWide.list[0].config_params, "open_cash=1");
-    // Keys missing or of the wrong kind are stored as 0 or empty.
+    // Keys missing or null are stored as 0 or empty.
     DBRows rules = rows("select startnum,remarks,status from app_config where name='coinClick'");
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0]["startnum"], "0");
@@ -277,6 +318,73 @@ TEST_F(BaseDataTest, AnswerWithoutListsCommitsAnEmptyTransactionAndChangesNothin
     // Reads run again after the batch: nothing was left open.
     net()->baseDataParse(R"({"cashcofiglist":[{"id":1,"price":30,"goldcoin":3000,"is_new":1,"status":1}]})");
     EXPECT_EQ(PubDBDataAccess::getInstance()->getCashList().list.at(0).id, 1);
+}
+
+TEST_F(BaseDataTest, AnswerWithAFailingRowIsStoredNotAtAll) {
+    // Beside the faulty list: lists that would change every table, a price mark and a quiz level.
+    const std::vector<std::pair<std::string, std::string>> restLists = {
+        {"appconfiglist", R"([{"name":"params_config","type":3,"sortby":1,"status":1,"config_params":"open_cash=1"}])"},
+        {"friendconfiglist", R"([{"id":5,"active_goldcoin":5000,"status":1}])"},
+        {"cashpricelist", R"([{"price":50}])"},
+        {"userlevellist", R"([{"levelid":7,"level_category":"caimi"}])"},
+    };
+    // The lists beside a case's own; a key the case sends itself is left to it.
+    auto restBeside = [&](const std::string& own) {
+        std::string text;
+        for (const auto& [key, list] : restLists) {
+            if (own.find('"' + key + '"') != std::string::npos) continue;
+            text += (text.empty() ? "" : ",") + ('"' + key + "\":" + list);
+        }
+        return text;
+    };
+    const std::string rest = restBeside("");
+    struct Case {
+        const char* name;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"tier ids as text", R"("cashcofiglist":[{"id":"1","price":30,"status":1},{"id":"2","status":1}])"},
+        {"two tiers without id", R"("cashcofiglist":[{"price":30,"status":1},{"price":60,"status":1}])"},
+        {"tier twice", R"("cashcofiglist":[{"id":3,"status":1},{"id":3,"status":1}])"},
+        {"type as text", R"("gradeconfiglist":[{"id":1,"status":1}],"tasksconfiglist":[{"type":"3"}],
+            "honorconfiglist":[{"id":1,"status":"1"}])"},
+        {"fraction", R"("gradeconfiglist":[{"id":1,"gold_coin":2.5}])"},
+        {"beyond 32 bits", R"("gradeconfiglist":[{"id":4294967296}])"},
+        {"number for a text", R"("gradeconfiglist":[{"id":1,"grade_name":7}])"},
+        {"element that is no object", R"("cashcofiglist":[{"id":1,"status":1},7])"},
+        {"price as text", R"("cashcofiglist":[{"id":1,"status":1}],"cashpricelist":[{"price":"30"}])"},
+        {"quiz level as text", R"("cashcofiglist":[{"id":1,"status":1}],
+            "userlevellist":[{"levelid":"3","level_category":"shici"}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string beside = restBeside(c.list);
+        // The order of the lists must not matter either.
+        for (const std::string& answer : {std::string("{") + c.list + "," + beside + "}",
+                                          std::string("{") + beside + "," + c.list + "}"}) {
+            net()->baseDataParse(answer);
+            AppConfigParamUtil::getInstance()->initAppConfigInfo();
+            EXPECT_FALSE(AppConfigParamUtil::getInstance()->isOpenCash());
+            CashList tiers = PubDBDataAccess::getInstance()->getCashList();
+            ASSERT_EQ(tiers.list.size(), 1u);
+            EXPECT_EQ(tiers.list[0].id, 9);
+            EXPECT_EQ(PubDBDataAccess::getInstance()->getFriendConfigInfo().active_goldcoin, 1000);
+            EXPECT_TRUE(rows("select * from grade_config").empty());
+            EXPECT_TRUE(rows("select * from tasks_config").empty());
+            EXPECT_FALSE(P::isHaveCashNewWithPrice(50));
+            EXPECT_EQ(P::getUserLevelId("caimi"), 1);
+            EXPECT_EQ(P::getUserLevelId("shici"), 1);
+        }
+    }
+    // Nulls and missing keys are no fault; the next good answer is stored whole.
+    net()->baseDataParse(std::string(R"({"cashcofiglist":[{"id":1,"price":30,"status":1,"price_name":null},
+        {"id":2,"status":1}],)") + rest + "}");
+    AppConfigParamUtil::getInstance()->initAppConfigInfo();
+    EXPECT_TRUE(AppConfigParamUtil::getInstance()->isOpenCash());
+    EXPECT_EQ(PubDBDataAccess::getInstance()->getCashList().list.size(), 2u);
+    EXPECT_EQ(PubDBDataAccess::getInstance()->getFriendConfigInfo().active_goldcoin, 5000);
+    EXPECT_TRUE(P::isHaveCashNewWithPrice(50));
+    EXPECT_EQ(P::getUserLevelId("caimi"), 7);
 }
 
 TEST_F(BaseDataTest, SwitchesTakeEffectWhenTheHubReloadsThem) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -63,10 +65,42 @@ void UserDefault::destroyInstance() {
 }
 
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) {
-    if (!open()) {
-        logError("key-value store %s cannot be opened; values are kept in memory only", path_.c_str());
+    if (open()) return;
+    close();
+    // A damaged store would keep the game on memory-only values for good: it
+    // is kept aside, and a fresh one takes its place as on a first start.
+    if (foundDamaged() && moveDamagedAside()) {
+        values_.clear();
+        if (open()) return;
         close();
     }
+    logError("key-value store %s cannot be opened; values are kept in memory only", path_.c_str());
+    values_.clear();
+}
+
+bool UserDefault::foundDamaged() const {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return false;
+    if (S_ISDIR(info.st_mode)) return true;
+    return openFailure_ == SQLITE_NOTADB || openFailure_ == SQLITE_CORRUPT;
+}
+
+bool UserDefault::moveDamagedAside() {
+    std::string aside = path_ + ".damaged";
+    struct stat info {};
+    for (int n = 2; ::stat(aside.c_str(), &info) == 0; ++n) aside = path_ + ".damaged-" + std::to_string(n);
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+        logError("key-value store %s is damaged and cannot be moved aside: %s", path_.c_str(),
+                 std::strerror(errno));
+        return false;
+    }
+    // Its log belongs to it; the shared-memory index is rebuilt from nothing.
+    std::rename((path_ + "-wal").c_str(), (aside + "-wal").c_str());
+    std::remove((path_ + "-shm").c_str());
+    damagedPath_ = aside;
+    logError("key-value store %s is damaged: kept as %s, starting a fresh store", path_.c_str(),
+             aside.c_str());
+    return true;
 }
 
 UserDefault::~UserDefault() {
@@ -74,8 +108,9 @@ UserDefault::~UserDefault() {
 }
 
 bool UserDefault::open() {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    openFailure_ = sqlite3_open_v2(path_.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (openFailure_ != SQLITE_OK) {
         logError("sqlite open failed: %s", db_ ? sqlite3_errmsg(db_) : "out of memory");
         return false;
     }
@@ -89,13 +124,30 @@ bool UserDefault::open() {
         "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
         " WITHOUT ROWID;";
     char* error = nullptr;
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, &error) != SQLITE_OK) {
+    if ((openFailure_ = sqlite3_exec(db_, setup, nullptr, nullptr, &error)) != SQLITE_OK) {
         logError("sqlite setup failed: %s", error ? error : "?");
         sqlite3_free(error);
         return false;
     }
+    // A cut or overwritten page may read as no rows at all: every page is checked once.
+    sqlite3_stmt* check = nullptr;
+    std::string verdict;
+    if ((openFailure_ = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) == SQLITE_OK) {
+        const int rc = sqlite3_step(check);
+        const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+        verdict = text ? reinterpret_cast<const char*>(text) : sqlite3_errmsg(db_);
+        if (verdict != "ok") openFailure_ = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    } else {
+        verdict = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(check);
+    if (openFailure_ != SQLITE_OK) {
+        logError("sqlite check failed: %s", verdict.c_str());
+        return false;
+    }
     sqlite3_stmt* all = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &all, nullptr) != SQLITE_OK) {
+    if ((openFailure_ = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &all, nullptr)) !=
+        SQLITE_OK) {
         logError("sqlite read failed: %s", sqlite3_errmsg(db_));
         return false;
     }
@@ -124,6 +176,7 @@ bool UserDefault::open() {
     }
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) {
+        openFailure_ = rc;
         logError("sqlite read failed: %s", sqlite3_errmsg(db_));
         return false;
     }

@@ -112,6 +112,85 @@ TEST_F(UserDefaultTest, UnopenableStoreStillAnswersFromMemory) {
     EXPECT_FALSE(store->flush());
 }
 
+// A damaged store is moved aside, kept, and a fresh one takes its place, so
+// that what the player does from then on persists again.
+TEST_F(UserDefaultTest, DamagedStoreIsKeptAsideAndAFreshOneStarted) {
+    enum class Damage { TruncatedHalf, TruncatedHeader, Garbage, GarbageMiddle, Folder };
+    struct Case {
+        const char* name;
+        Damage damage;
+    };
+    const Case cases[] = {
+        {"cut in half", Damage::TruncatedHalf},
+        {"cut inside its header", Damage::TruncatedHeader},
+        {"garbage", Damage::Garbage},
+        {"garbage in the middle", Damage::GarbageMiddle},
+        {"a folder in its place", Damage::Folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir folder;
+        FileUtils::getInstance()->setWritablePath(folder.path());
+        const std::string path = folder.path() + UserDefault::kFileName;
+        auto* store = reopen();
+        for (int i = 0; i < 20; ++i) store->setStringForKey("k" + std::to_string(i), std::string(2000, 'v'));
+        store->setBoolForKey("agreeSecret", true);
+        UserDefault::destroyInstance();
+
+        std::string bytes = FileUtils::getInstance()->getStringFromFile(path);
+        ASSERT_GT(bytes.size(), 16384u);
+        switch (c.damage) {
+            case Damage::TruncatedHalf:
+                bytes.resize(bytes.size() / 2);
+                break;
+            case Damage::TruncatedHeader:
+                bytes.resize(50);
+                break;
+            case Damage::Garbage:
+                bytes.assign(bytes.size(), '\x5a');
+                break;
+            case Damage::GarbageMiddle:
+                for (size_t i = 4096; i < 12288; ++i) bytes[i] = static_cast<char>(i * 7);
+                break;
+            case Damage::Folder:
+                ASSERT_TRUE(FileUtils::getInstance()->removeFile(path));
+                ASSERT_TRUE(FileUtils::getInstance()->createDirectory(path + "/inside"));
+                break;
+        }
+        const bool isFile = c.damage != Damage::Folder;
+        if (isFile) {
+            ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(bytes, path));
+        }
+
+        store = reopen();
+        ASSERT_TRUE(store->isPersistent());
+        EXPECT_EQ(store->damagedPath(), path + ".damaged");
+        EXPECT_FALSE(store->getBoolForKey("agreeSecret", false)) << "the fresh store starts empty";
+        if (isFile)
+            EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(path + ".damaged"), bytes) << "kept as found";
+        else
+            EXPECT_TRUE(FileUtils::getInstance()->isDirectoryExist(path + ".damaged/inside"));
+
+        store->setBoolForKey("agreeSecret", true);
+        EXPECT_TRUE(store->flush());
+        store = reopen();
+        EXPECT_TRUE(store->getBoolForKey("agreeSecret", false)) << "the next values persist";
+        EXPECT_TRUE(store->damagedPath().empty());
+    }
+    FileUtils::getInstance()->setWritablePath(dir.path());
+}
+
+TEST_F(UserDefaultTest, ASecondDamageIsKeptBesideTheFirst) {
+    const std::string path = dir.path() + UserDefault::kFileName;
+    for (const char* aside : {".damaged", ".damaged-2"}) {
+        SCOPED_TRACE(aside);
+        UserDefault::destroyInstance();
+        ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(std::string(8192, 'x'), path));
+        EXPECT_EQ(reopen()->damagedPath(), path + aside);
+    }
+    EXPECT_TRUE(FileUtils::getInstance()->isFileExist(path + ".damaged"));
+}
+
 std::string payloadFor(int32_t i) {
     return std::string(3000, static_cast<char>('a' + i % 26)) + std::to_string(i);
 }

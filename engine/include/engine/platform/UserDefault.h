@@ -13,7 +13,9 @@ namespace engine {
 // The player's key-value store: one SQLite file in WAL mode in the writable
 // folder. Every write is committed at once, so a value survives a crash of the
 // process from the moment its setter returns; a crash during a write leaves
-// the old or the new value. Reads come from a copy held in memory.
+// the old or the new value. Reads come from a copy held in memory. A store
+// that is damaged (not a database, failing SQLite's check, a folder in its
+// place) is moved aside, kept for a look, and a fresh one started.
 class UserDefault {
 public:
     static constexpr const char* kFileName = "UserDefault.db";
@@ -44,6 +46,8 @@ public:
     const std::string& path() const { return path_; }
     // False when the file could not be opened and values live in memory only.
     bool isPersistent() const { return db_ != nullptr; }
+    // Where the damaged store found at opening was moved; empty when none was.
+    const std::string& damagedPath() const { return damagedPath_; }
 
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;
@@ -61,6 +65,9 @@ private:
     ~UserDefault();
     bool open();
     void close();
+    // True when what sits at path_ is there but is no sound store.
+    bool foundDamaged() const;
+    bool moveDamagedAside();
     void store(const std::string& key, Value value);
     const Value* find(const std::string& key) const;
 
@@ -70,6 +77,8 @@ private:
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     bool lastWriteOk_ = true;
+    int openFailure_ = 0;  // SQLite's code of the failed step of open()
+    std::string damagedPath_;
     std::unordered_map<std::string, Value> values_;
 };
 
