@@ -1,7 +1,5 @@
 #include "WeChatLoginStandIn.h"
 
-#include <rapidjson/document.h>
-
 #include <system_error>
 
 #include "core/AppCommentUtil.h"
@@ -13,6 +11,7 @@
 #include "engine/platform/HttpRequest.h"
 #include "engine/platform/HttpResponse.h"
 #include "engine/platform/Settings.h"
+#include "net/JsonFieldReader.h"
 
 namespace {
 
@@ -41,12 +40,11 @@ std::string WeChatLoginStandIn::codeAddress() {
 
 std::string WeChatLoginStandIn::codeFrom(const engine::HttpResponse& response) {
     if (!response.isSucceed() || response.getResponseCode() != 200) return "";
-    rapidjson::Document doc;
-    doc.Parse(response.getResponseDataString().c_str());
-    if (doc.HasParseError() || !doc.IsObject()) return "";
-    auto it = doc.FindMember("code");
-    if (it == doc.MemberEnd() || !it->value.IsString()) return "";
-    return it->value.GetString();
+    // Read as the game reads its answers: without recursion, so that a deep answer cannot exhaust the stack.
+    const JsonFieldReader::Answer answer(response.getResponseDataString());
+    std::string code;
+    JsonFieldReader::readString(answer.top(), "code", code);
+    return code;
 }
 
 void WeChatLoginStandIn::authorize() {

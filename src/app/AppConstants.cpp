@@ -15,6 +15,10 @@ const AppConstants::Deployment kDevelopment = {
     "0123456789abcdef0123456789abcdef",       // signing key
 };
 
+std::string developmentStorePage(int pagesPort) {
+    return "http://127.0.0.1:" + std::to_string(pagesPort) + "/zqfz_store.html";
+}
+
 struct Values {
     // Until the shell loads the settings, the development values stand.
     Values() { compose(kDevelopment); }
@@ -148,12 +152,14 @@ AppConstants::Deployment AppConstants::fromSettings() {
     Deployment d;
     d.serverHost = settings->getString("server_host", kDevelopment.serverHost);
     d.wxApiHost = settings->getString("wx_api_host", kDevelopment.wxApiHost);
-    d.rateUsUrl = settings->getString("rate_us_url", kDevelopment.rateUsUrl);
     d.wxAppId = settings->getString("wx_app_id", kDevelopment.wxAppId);
     d.wxAppSecret = settings->getString("wx_app_secret", kDevelopment.wxAppSecret);
     d.signKey = settings->getString("sign_key", kDevelopment.signKey);
     d.apiPort = static_cast<int>(settings->getInt("api_port", kDevelopment.apiPort));
     d.picturePort = static_cast<int>(settings->getInt("picture_port", kDevelopment.picturePort));
     d.pagesPort = static_cast<int>(settings->getInt("pages_port", kDevelopment.pagesPort));
+    // Without a store page of its own the build rates on the local backend's,
+    // which listens with the other pages.
+    d.rateUsUrl = settings->getString("rate_us_url", developmentStorePage(d.pagesPort));
     return d;
 }

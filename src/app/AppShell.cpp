@@ -1,8 +1,11 @@
 #include "app/AppShell.h"
 
+#include <cmath>
+
 #include "app/AppConstants.h"
 #include "app/ScreenRegistry.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Scene.h"
@@ -50,15 +53,22 @@ void AppShell::setFirstSceneFactory(SceneFactory factory) {
 }
 
 bool AppShell::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    // The design height is a ratio of the frame's sides: a frame without area
+    // would give an infinite or NaN design and a screen nothing can be laid out on.
+    const engine::Size frame = director->getFrameSize();
+    if (!(frame.width > 0 && frame.height > 0 && std::isfinite(frame.width) && std::isfinite(frame.height))) {
+        engine::logError("launch refused: the frame is %g x %g pixels", frame.width, frame.height);
+        return false;
+    }
+
     AppConstants::load();
 
-    engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 
     // Stretch the design area over the screen, then let its height follow
     // the screen's shape: one phone layout that reads the visible size.
-    const engine::Size frame = director->getFrameSize();
     director->setDesignResolutionSize(DESIGN_SIZE.width, DESIGN_SIZE.height,
                                       engine::ResolutionPolicy::ExactFit);
     director->setDesignResolutionSize(DESIGN_SIZE.width, DESIGN_SIZE.width * frame.height / frame.width,

@@ -18,27 +18,36 @@ std::string copied(const char* text) {
 
 }  // namespace
 
+void winXinLoginOnResp(const std::string& code) {
+    engine::runOnMainThread([code] { PubWXLoginAdapter::getInstance()->managerDidRecvAuthResponse(code); });
+}
+
 void winXinLoginOnResp(const char* code) {
-    std::string text = copied(code);
-    engine::runOnMainThread([text] { PubWXLoginAdapter::getInstance()->managerDidRecvAuthResponse(text); });
+    winXinLoginOnResp(copied(code));
 }
 
 void gdtRewardVideoWillShow() {
     engine::runOnMainThread([] { GDTRewardVideoAdapter::getInstance()->videoWillShow(); });
 }
 
+void gdtRewardVideoFinished(const std::string& result) {
+    engine::runOnMainThread([result] { GDTRewardVideoAdapter::getInstance()->videoFinished(result); });
+}
+
 void gdtRewardVideoFinished(const char* result) {
-    std::string text = copied(result);
-    engine::runOnMainThread([text] { GDTRewardVideoAdapter::getInstance()->videoFinished(text); });
+    gdtRewardVideoFinished(copied(result));
 }
 
 void budRewardVideoWillShow() {
     engine::runOnMainThread([] { BudRewardVideoAdapter::getInstance()->videoWillShow(); });
 }
 
+void budRewardVideoFinished(const std::string& result) {
+    engine::runOnMainThread([result] { BudRewardVideoAdapter::getInstance()->videoFinished(result); });
+}
+
 void budRewardVideoFinished(const char* result) {
-    std::string text = copied(result);
-    engine::runOnMainThread([text] { BudRewardVideoAdapter::getInstance()->videoFinished(text); });
+    budRewardVideoFinished(copied(result));
 }
 
 void gdtInterstitialWillShow() {

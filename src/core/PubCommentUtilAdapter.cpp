@@ -17,3 +17,7 @@ std::string PubCommentUtilAdapter::getDeviceInfo() {
 void PubCommentUtilAdapter::copyToClipboard(std::string text) {
     HostActivityBridge::callVoidWithString("copyToClipboard", text);
 }
+
+void PubCommentUtilAdapter::openURL(const std::string& url) {
+    HostActivityBridge::callVoidWithString("openURL", url);
+}

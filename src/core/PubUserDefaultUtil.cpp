@@ -309,7 +309,12 @@ bool PubUserDefaultUtil::isOpenSound() {
 }
 
 int64_t PubUserDefaultUtil::getUserStartTime() {
-    return static_cast<int64_t>(store()->getDoubleForKey(kUserStartTime, 0.0));
+    const double stored = store()->getDoubleForKey(kUserStartTime, 0.0);
+    // A damaged store may hold NaN or a value past 64 bits, whose cast is
+    // undefined: such a start time counts as none, like a missing one.
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!(stored >= -kLimit && stored < kLimit)) return 0;
+    return static_cast<int64_t>(stored);
 }
 int64_t PubUserDefaultUtil::getCurrentTime() {
     return AppCommentUtil::getCurrentTime();

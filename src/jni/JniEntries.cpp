@@ -1,6 +1,7 @@
 // The library as a Java host loads it: the VM and the host's class loader
-// are kept, host calls go through the VM, and the native methods of the
-// host's JniTestHelper class and of the engine's loop class are bound.
+// are kept, host calls go through the VM (pages to open among them), and the
+// native methods of the host's JniTestHelper class and of the engine's loop
+// class are bound.
 #include <jni.h>
 
 #include <iterator>
@@ -8,28 +9,31 @@
 #include "app/AppShell.h"
 #include "core/HostActivityBridge.h"
 #include "core/JniTestHelper.h"
+#include "core/PubCommentUtilAdapter.h"
 #include "engine/base/Log.h"
 #include "engine/jni/EngineLoop.h"
 #include "engine/jni/JavaHostBridge.h"
 #include "engine/jni/JniSupport.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace {
 
 using engine::jni::LocalRef;
 using engine::jni::toUtf8;
 
-// Each copies what the host passes (a null string is "") and hands over to
-// the entry of the same name, which takes the work to the main thread.
+// Each copies what the host passes whole (a null string is "", an embedded
+// NUL stays) and hands over to the entry of the same name, which takes the
+// work to the main thread.
 void JNICALL jniWinXinLoginOnResp(JNIEnv* env, jclass, jstring code) {
-    winXinLoginOnResp(toUtf8(env, code).c_str());
+    winXinLoginOnResp(toUtf8(env, code));
 }
 
 void JNICALL jniGdtRewardVideoFinished(JNIEnv* env, jclass, jstring result) {
-    gdtRewardVideoFinished(toUtf8(env, result).c_str());
+    gdtRewardVideoFinished(toUtf8(env, result));
 }
 
 void JNICALL jniBudRewardVideoFinished(JNIEnv* env, jclass, jstring result) {
-    budRewardVideoFinished(toUtf8(env, result).c_str());
+    budRewardVideoFinished(toUtf8(env, result));
 }
 
 // The entries without arguments, each bound to its C++ entry.
@@ -75,6 +79,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     LocalRef<jclass> loopClass = hostClass(env, HostActivityBridge::kEngineLoopClassName);
     engine::jni::initialize(vm, env, helper ? helper.get() : loopClass.get());
     engine::jni::useJavaHostBridge();
+    // The phone has no xdg-open: its pages open through the host.
+    engine::UrlOpener::setHandler(&PubCommentUtilAdapter::openURL);
 
     if (helper)
         engine::jni::registerNatives(env, helper.get(), kHelperNatives, std::size(kHelperNatives),

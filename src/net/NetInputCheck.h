@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Checks on what reaches a request or a file path from outside the game:
 // the host, the content database and the backend's answers.
@@ -16,4 +17,14 @@ public:
     // "&"-joined name=value pairs of unreserved characters and percent
     // escapes, with or without a leading "&".
     static bool isPairText(const std::string& text);
+
+    // "&"-joined name=value pairs (with or without a leading "&") made fit
+    // for a query: each name and value keeps its unreserved characters and
+    // percent escapes, and every other byte (blanks, ":", "/", "+", a second
+    // "=", raw UTF-8) is percent-encoded. The pairs come out with a leading
+    // "&", and the names, decoded, in *names when given. False, with out
+    // empty, for what no encoding can mend: an empty pair or name, a pair
+    // without "=", a control character.
+    static bool encodePairText(const std::string& text, std::string& out,
+                               std::vector<std::string>* names = nullptr);
 };

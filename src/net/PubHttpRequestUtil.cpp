@@ -134,16 +134,30 @@ struct Times {
     int64_t ts = device + offset;
 };
 
-// The host's device information when it is plain name=value pairs; anything
-// else would change what the account query says, so it is left out.
+// The host's device information as name=value pairs for the account query,
+// each name and value percent-encoded where a phone's model name needs it
+// ("MI 8", "Android 9", "红米"). What is not pairs, and a pair that would
+// speak for the query's own parameters, are left out: they would change
+// what the account query says.
 std::string deviceInfoPairs() {
-    std::string info = PubCommentUtilAdapter::getDeviceInfo();
+    const std::string info = PubCommentUtilAdapter::getDeviceInfo();
     if (info.empty()) return info;
-    if (!NetInputCheck::isPairText(info)) {
+    static const char* const kOwnNames[] = {"app",       "app_ename", "app_cname",  "app_version",
+                                            "uuid",      "type",      "jl_levelid", "cai_levelid",
+                                            "signature", "androidid", "userid"};
+    std::string pairs;
+    std::vector<std::string> names;
+    if (!NetInputCheck::encodePairText(info, pairs, &names)) {
         engine::logWarn("device information left out of the account request: not name=value pairs");
         return "";
     }
-    return info[0] == '&' ? info : "&" + info;
+    for (const std::string& name : names)
+        for (const char* own : kOwnNames)
+            if (name == own) {
+                engine::logWarn("device information left out of the account request: it names %s", own);
+                return "";
+            }
+    return pairs;
 }
 
 }  // namespace

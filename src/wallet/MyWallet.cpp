@@ -165,7 +165,9 @@ void MyWallet::dataRequestCompletedForGoldcoinRecord(GoldcoinEventList list) {
     if (auto* today = dynamic_cast<engine::Label*>(getChildByTag(kTodayTag)))
         today->setString(std::to_string(todayCoins));
     if (auto* total = dynamic_cast<engine::Label*>(getChildByTag(kUpToYesterdayTag)))
-        total->setString(std::to_string(PubUserDefaultUtil::getUserGoldCoin() - todayCoins));
+        // In 64 bits: a backend's extreme total must not overflow the difference.
+        total->setString(
+            std::to_string(static_cast<int64_t>(PubUserDefaultUtil::getUserGoldCoin()) - todayCoins));
     if (tableView) tableView->reloadData();
 }
 

@@ -206,7 +206,7 @@ TEST_F(AppConstantsTest, KeysAndTheWeChatHostComeFromTheSettings) {
     EXPECT_EQ(API_BASE_URL, "http://127.0.0.1:6001/mervabase");
 }
 
-TEST_F(AppConstantsTest, PortSettingsMoveTheirListenersOnly) {
+TEST_F(AppConstantsTest, PortSettingsMoveTheirListeners) {
     auto* settings = engine::Settings::getInstance();
     settings->set("api_port", "40001");
     settings->set("picture_port", "40002");
@@ -217,7 +217,11 @@ TEST_F(AppConstantsTest, PortSettingsMoveTheirListenersOnly) {
     EXPECT_EQ(PICTURE_BASE_URL, "http://127.0.0.1:40002/pixquill/");
     EXPECT_EQ(PRIVACY_URL, "http://127.0.0.1:40003/zqfz_secret.html");
     EXPECT_EQ(AGREEMENT_URL, "http://127.0.0.1:40003/zqfz_agreement.html");
-    EXPECT_EQ(RATE_US_URL, "http://127.0.0.1:8093/zqfz_store.html");
+    // The development store page is one of the local backend's pages; a store page of its own stays put.
+    EXPECT_EQ(RATE_US_URL, "http://127.0.0.1:40003/zqfz_store.html");
+    settings->set("rate_us_url", "market://details?id=org.zqfz");
+    AppConstants::load();
+    EXPECT_EQ(RATE_US_URL, "market://details?id=org.zqfz");
 }
 
 }  // namespace

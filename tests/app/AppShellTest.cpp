@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/AppConstants.h"
 #include "app/AppShell.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/GLView.h"
@@ -61,6 +64,30 @@ TEST_F(AppShellTest, LaunchFitsTheDesignWidthToTheScreenAndFollowsItsHeight) {
         EXPECT_EQ(director->getContentScaleFactor(), 2.1866667f);
         EXPECT_EQ(director->getAnimationInterval(), static_cast<double>(1.0f / 60));
         EXPECT_FALSE(director->isDisplayStats());
+    }
+}
+
+// A host that reports a frame without area: no design size can follow it.
+TEST_F(AppShellTest, LaunchRefusesAFrameWithoutArea) {
+    const engine::Size frames[] = {{0, 2340}, {1080, 0}, {0, 0}, {-1080, 2340}};
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height)));
+        testsupport::resetEngine();
+        first = nullptr;
+        std::vector<std::string> errors;
+        engine::setLogSink([&](engine::LogLevel level, const std::string& line) {
+            if (level == engine::LogLevel::Error) errors.push_back(line);
+        });
+        Director* director = Director::getInstance();
+        director->setFrameSize(frame.width, frame.height);
+
+        AppShell shell;
+        EXPECT_FALSE(shell.applicationDidFinishLaunching());
+        engine::setLogSink(nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("frame"), std::string::npos) << errors[0];
+        EXPECT_EQ(first, nullptr) << "no screen starts";
+        EXPECT_TRUE(std::isfinite(director->getDesignResolutionSize().height));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/HostActivityBridge.h"
 #include "core/PubCommentUtilAdapter.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/UrlOpener.h"
 #include "support/FakeHost.h"
 
 using engine::HostBridge;
@@ -44,6 +45,25 @@ TEST(PubCommentUtilAdapter, ClipboardGetsTheTextThroughEitherDoor) {
     EXPECT_EQ(calls[0].signature, "(Ljava/lang/String;)V");
     EXPECT_EQ(calls[0].args, std::vector<std::string>{"AB12CD"});
     EXPECT_EQ(calls[1].args, std::vector<std::string>{"邀请码 XY"});
+}
+
+// Under a Java host the engine's open-URL call is this one: the address
+// goes to the host as it is, through the host's static openURL.
+TEST(PubCommentUtilAdapter, PagesOpenThroughTheHost) {
+    testsupport::FakeHost host;
+    PubCommentUtilAdapter::openURL("http://127.0.0.1:8093/zqfz_store.html");
+    EXPECT_TRUE(host.calls().empty()) << "a host without openURL opens nothing";
+
+    host.provide(kHost, "openURL", HostBridge::kVoidWithString);
+    engine::UrlOpener::setHandler(&PubCommentUtilAdapter::openURL);
+    engine::UrlOpener::openURL("http://127.0.0.1:8093/zqfz_secret.html");
+    engine::UrlOpener::openURL("market://details?id=org.zqfz");
+    engine::UrlOpener::resetHandler();
+    auto calls = host.callsTo("openURL");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].signature, "(Ljava/lang/String;)V");
+    EXPECT_EQ(calls[0].args, std::vector<std::string>{"http://127.0.0.1:8093/zqfz_secret.html"});
+    EXPECT_EQ(calls[1].args, std::vector<std::string>{"market://details?id=org.zqfz"});
 }
 
 TEST(PubCommentUtilAdapter, MissingMethodsAreNoOpsWithEmptyText) {

@@ -273,6 +273,28 @@ TEST_F(PubUserDefaultUtilTest, StartTimeIsTruncatedToWholeMilliseconds) {
     EXPECT_EQ(P::getCurrentTime(), Clock::nowMillis());
 }
 
+// A damaged store: what no 64-bit count of milliseconds can hold reads as no start time.
+TEST_F(PubUserDefaultUtilTest, StartTimeOutOfRangeCountsAsNone) {
+    const struct {
+        double stored;
+        int64_t read;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {-std::numeric_limits<double>::infinity(), 0},
+        {1e19, 0},
+        {9223372036854775808.0, 0},
+        {-1e19, 0},
+        {-99.9, -99},
+        {9223372036854774784.0, 9223372036854774784},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store()->setDoubleForKey("userStartTime", c.stored);
+        EXPECT_EQ(P::getUserStartTime(), c.read);
+    }
+}
+
 TEST_F(PubUserDefaultUtilTest, ConsentFlagIsToldToTheHost) {
     {
         testsupport::FakeHost host;

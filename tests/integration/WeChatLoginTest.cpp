@@ -21,6 +21,8 @@
 #include "engine/base/MainThread.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/HttpRequest.h"
+#include "engine/platform/HttpResponse.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UserDefault.h"
 #include "net/PubHttpRequestUtil.h"
@@ -170,6 +172,33 @@ TEST_F(WeChatLoginTest, WithoutTheTrustedCaTheFirstCallIsRefusedAndNothingChange
     EXPECT_TRUE(PubToastUtil::recentTexts().empty());
     EXPECT_EQ(identity(), std::vector<std::string>(4));
     EXPECT_FALSE(P::getUserWxIsLogin());
+}
+
+// What the local backend answers is read as the game reads answers: a code
+// only from a 200 answer that holds one, and an answer nested far too deep
+// is no answer, not a blown stack.
+TEST(WeChatLoginStandInAnswer, CodeComesOnlyFromAPlainAnswer) {
+    const struct {
+        const char* name;
+        long status;
+        std::string body;
+        std::string code;
+    } cases[] = {
+        {"code", 200, R"({"code":"abc123"})", "abc123"},
+        {"not found", 404, R"({"code":"abc123"})", ""},
+        {"number", 200, R"({"code":12})", ""},
+        {"not JSON", 200, "code=abc123", ""},
+        {"nested 200000 deep", 200, std::string(200000, '[') + std::string(200000, ']'), ""},
+        {"deep beside the code", 200, R"({"code":"x1","more":)" + std::string(200000, '[') + "]}", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::HttpResponse response(engine::HttpRequest::create());
+        response.setSucceed(true);
+        response.setResponseCode(c.status);
+        response.setResponseData(std::vector<char>(c.body.begin(), c.body.end()));
+        EXPECT_EQ(WeChatLoginStandIn::codeFrom(response), c.code);
+    }
 }
 
 }  // namespace

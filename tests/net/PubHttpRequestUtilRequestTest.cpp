@@ -217,7 +217,7 @@ TEST_F(RequestTest, ValuesFromOutsideArePercentEncodedAndSignedAsGiven) {
                             "app=501&userid=57&uuid=a b&userid=1"));
 }
 
-TEST_F(RequestTest, DeviceInformationIsAppendedOnlyAsPlainPairs) {
+TEST_F(RequestTest, DeviceInformationKeepsItsPairsAndIsEncodedInsideThem) {
     struct Case {
         std::string info;
         std::string appended;  // between the picture-idiom level and the signature
@@ -226,12 +226,22 @@ TEST_F(RequestTest, DeviceInformationIsAppendedOnlyAsPlainPairs) {
         {"&model=desk&os=linux", "&model=desk&os=linux"},
         {"model=desk", "&model=desk"},
         {"&brand=%E5%8D%8E&v=", "&brand=%E5%8D%8E&v="},
-        {"&model=a b", ""},
+        // What real phones say, encoded inside each value.
+        {"&model=MI 8&os=Android 9", "&model=MI%208&os=Android%209"},
+        {"&model=Redmi:Note/8+Pro", "&model=Redmi%3ANote%2F8%2BPro"},
+        {"&brand=红米&os=a=b", "&brand=%E7%BA%A2%E7%B1%B3&os=a%3Db"},
+        {"&model=x#1&load=100%&q=?", "&model=x%231&load=100%25&q=%3F"},
+        {"&my model=a", "&my%20model=a"},
+        // Not pairs, or pairs that would speak for the query's own parameters: left out.
         {"&model=x&userid=1#", ""},
+        {"&user%69d=1", ""},
+        {"signature=0", ""},
+        {"&model=a\nb", ""},
+        {std::string("&model=a\0b", 10), ""},
+        {"&model", ""},
         {"&=x", ""},
         {"&a=1&&b=2", ""},
         {"&a=1&", ""},
-        {"&a=%zz", ""},
         {"&", ""},
     };
     for (const auto& c : cases) {

@@ -128,6 +128,15 @@ TEST_F(WalletRecordsTest, CoinHistoryAsksOnceAndShowsAmountsByTheirSign) {
     EXPECT_FLOAT_EQ(amount->getPositionX(), icon->getPositionX() - 1.2f * icon->getContentSize().width -
                                                 0.8f * amount->getContentSize().width);
     EXPECT_EQ(textOf(wallet->getChildByTag(MyWallet::kUpToYesterdayTag)), "1000");
+    // A backend's extreme total: the difference is taken in 64 bits.
+    P::setUserGoldCoin(3270);
+    wallet->dataRequestCompletedForGoldcoinRecord(GoldcoinEventList{INT32_MIN, {}});
+    EXPECT_EQ(textOf(wallet->getChildByTag(MyWallet::kUpToYesterdayTag)), "2147486918");
+    P::setUserGoldCoin(INT32_MIN);
+    wallet->dataRequestCompletedForGoldcoinRecord(GoldcoinEventList{INT32_MAX, {}});
+    EXPECT_EQ(textOf(wallet->getChildByTag(MyWallet::kUpToYesterdayTag)), "-4294967295");
+    P::setUserGoldCoin(1000);
+    wallet->dataRequestCompletedForGoldcoinRecord(GoldcoinEventList{0, {}});
 
     // The cash-out screen over it and back: the balance follows, nothing is asked again.
     wallet->toCash();

@@ -18,9 +18,11 @@ Queue& queue() {
     return q;
 }
 
-// Re-marked on the main thread while workers ask from theirs.
+// Re-marked on the main thread while workers ask from theirs. No thread is
+// main until the engine marks one: a host thread that calls in during
+// start-up must not run game code beside the engine's thread.
 std::atomic<std::thread::id>& mainId() {
-    static std::atomic<std::thread::id> id{std::this_thread::get_id()};
+    static std::atomic<std::thread::id> id{};
     return id;
 }
 
@@ -31,7 +33,8 @@ void markMainThread() {
 }
 
 bool isMainThread() {
-    return std::this_thread::get_id() == mainId().load();
+    const std::thread::id main = mainId().load();
+    return main != std::thread::id() && std::this_thread::get_id() == main;
 }
 
 void runOnMainThread(std::function<void()> fn) {

@@ -115,8 +115,6 @@ void HttpClient::destroyInstance() {
 
 HttpClient::HttpClient() : state_(std::make_shared<State>()) {
     state_->client = this;
-    // Settle which thread is main before any worker can be the first to ask.
-    (void)isMainThread();
 }
 
 size_t HttpClient::requestsInFlight() const {

@@ -1,10 +1,35 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
+
+// Before the engine marks its thread (a host's start-up), no thread is main:
+// what any thread hands over, the first to call in among them, waits for the
+// first frame instead of running where it was called. Each test runs in a
+// process of its own, so nothing has been marked here yet.
+TEST(MainThread, NoThreadIsMainUntilOneIsMarked) {
+    std::vector<std::string> ran;
+    std::thread host([&] {
+        EXPECT_FALSE(engine::isMainThread());
+        engine::runOnMainThread([&] { ran.push_back("from the host"); });
+    });
+    host.join();
+    EXPECT_FALSE(engine::isMainThread());
+    engine::runOnMainThread([&] { ran.push_back("from here"); });
+    EXPECT_TRUE(ran.empty());
+
+    engine::markMainThread();
+    EXPECT_TRUE(engine::isMainThread());
+    EXPECT_EQ(engine::drainMainThreadQueue(), 2u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"from the host", "from here"}));
+    engine::runOnMainThread([&] { ran.push_back("at once"); });
+    EXPECT_EQ(ran.back(), "at once");
+}
 
 // The director marks the main thread again whenever animation restarts,
 // while HTTP workers may be queueing completions and logging; neither side

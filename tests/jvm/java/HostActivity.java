@@ -29,8 +29,11 @@ public final class HostActivity {
         codes.add(new String[] {code});
     }
 
+    // The library calls its host from its main thread only: a call from any
+    // other thread is recorded with the thread's name.
     private static synchronized void record(String call) {
-        calls.add(call);
+        String thread = Thread.currentThread().getName();
+        calls.add(thread.equals(JvmHostTest.ENGINE_THREAD) ? call : call + " on " + thread);
     }
 
     public static String getOpenUUIDValue() {
@@ -111,6 +114,10 @@ public final class HostActivity {
 
     public static void showBudScreenVideo() {
         record("showBudScreenVideo()V");
+    }
+
+    public static void openURL(String url) {
+        record("openURL(Ljava/lang/String;)V " + url);
     }
 
     public static void shareTo(String path, boolean timeline) {

@@ -23,13 +23,14 @@ public final class JvmHostTest {
     private static final String ANDROID_ID = "J-ANDROID-1";
     private static final String DEVICE_INFO = "&model=jvm&os=linux";
     private static final String NATIVE_THREAD = "zqfz native";
+    static final String ENGINE_THREAD = "engine main";
     private static int failures = 0;
 
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
         System.load(args[1]);
         Path writable = Files.createTempDirectory(Paths.get(args[3]), "run");
-        Thread main = new Thread(() -> run(args[2], writable.toString()), "engine main");
+        Thread main = new Thread(() -> run(args[2], writable.toString()), ENGINE_THREAD);
         main.setUncaughtExceptionHandler((t, e) -> {
             e.printStackTrace();
             failures++;
@@ -86,11 +87,22 @@ public final class JvmHostTest {
         HostActivity.uuid = UUID;
         HostActivity.androidId = ANDROID_ID;
         HostActivity.deviceInfo = DEVICE_INFO;
+        // An ad network's thread calls in before the library has started: the
+        // work waits for the first frame and runs on the engine's thread.
+        onAHostThread(JniTestHelper::requestNextRewardVideo);
+        expect("before the start: nothing runs on the host's thread", Arrays.asList(), HostActivity.takeCalls());
         expect("GL view: RGBA 8888, depth 24, stencil 8, no multisampling", "[8, 8, 8, 8, 24, 8, 0]",
                Arrays.toString(EngineLoop.nativeGLContextAttrs()));
+        check("a frame without area is refused", !EngineLoop.nativeStart(0, 2340, resources, writable),
+              "launched on a 0 x 2340 frame");
         check("the library starts", EngineLoop.nativeStart(1080, 2340, resources, writable), "launch failed");
+        expect("before the first frame: still waiting", Arrays.asList(), HostActivity.takeCalls());
         frames(3);
-        HostActivity.takeCalls();
+        List<String> early = HostActivity.takeCalls();
+        check("before the start: the preload runs at the first frame, on the engine's thread",
+              early.equals(Arrays.asList("requestGDTRewardVideo()V"))
+                  || early.equals(Arrays.asList("requestBudRewardVideo()V")),
+              early.toString());
 
         weChatCodeReachesTheLoginChain();
         emptyAndNullCodesAreFailedLogins();
@@ -147,11 +159,13 @@ public final class JvmHostTest {
     }
 
     private static void rewardedVideoResultsFromAJavaThread() {
-        for (String result : new String[] {"1", "0"}) {
+        // A text is taken whole: "1" and a NUL do not make a "1".
+        for (String result : new String[] {"1", "0", "1\u0000x"}) {
+            String video = "video " + result.replace("\u0000", "\\0");
             NativeProbe.showRewardVideo();
             List<String> shown = HostActivity.takeCalls();
             boolean gdt = shown.equals(Arrays.asList("showGDTRewardVideo()V"));
-            check("video " + result + ": the library asks the host to show one",
+            check(video + ": the library asks the host to show one",
                   gdt || shown.equals(Arrays.asList("showBudRewardVideo()V")), shown.toString());
             onAHostThread(() -> {
                 if (gdt) {
@@ -162,12 +176,12 @@ public final class JvmHostTest {
                     JniTestHelper.budRewardVideoFinished(result);
                 }
             });
-            expect("video " + result + ": nothing before a frame", "", NativeProbe.takeVideoEvents());
+            expect(video + ": nothing before a frame", "", NativeProbe.takeVideoEvents());
             frames(1);
-            expect("video " + result + ": will show at the next frame", "willShow", NativeProbe.takeVideoEvents());
+            expect(video + ": will show at the next frame", "willShow", NativeProbe.takeVideoEvents());
             frames(6);  // the result is passed on 0.1 s later
             String rewarded = result.equals("1") ? "true" : "false";
-            expect("video " + result + ": the result on the main thread",
+            expect(video + ": the result on the main thread",
                    "finished " + rewarded + " " + rewarded, NativeProbe.takeVideoEvents());
         }
 
@@ -226,6 +240,7 @@ public final class JvmHostTest {
             {"showGDTInterstitial", "", "showGDTInterstitial()V"},
             {"requestBudScreenVideo", "", "requestBudScreenVideo()V"},
             {"showBudScreenVideo", "", "showBudScreenVideo()V"},
+            {"openURL", "", "openURL(Ljava/lang/String;)V http://127.0.0.1:8093/zqfz_store.html|openURL(Ljava/lang/String;)V http://127.0.0.1:8093/zqfz_agreement.html"},
             {"shareTo", "",
              "shareTo(Ljava/lang/String;Z)V /data/分享/share_image.jpg false|shareTo(Ljava/lang/String;Z)V /data/分享/share_image.jpg true"},
         };

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppConstants.h"
 #include "core/AppConfigParamUtil.h"
 #include "core/HostActivityBridge.h"
 #include "core/PubCommentUtilAdapter.h"
@@ -23,6 +24,7 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpTransport.h"
+#include "engine/platform/UrlOpener.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/BannerAdapter.h"
 #include "rewards/BudRewardVideoAdapter.h"
@@ -208,6 +210,11 @@ std::string libraryCall(const std::string& method) {
         {"showGDTInterstitial", none([] { GDTInterstitialAdapter::getInstance()->showInterstitial(); })},
         {"requestBudScreenVideo", none([] { BudScreenVideoAdapter::getInstance()->requestVideo(); })},
         {"showBudScreenVideo", none([] { BudScreenVideoAdapter::getInstance()->showVideo(); })},
+        // The rate-us popup and the settings' rows open their pages through the engine.
+        {"openURL", none([] {
+             engine::UrlOpener::openURL(RATE_US_URL);
+             engine::UrlOpener::openURL(AGREEMENT_URL);
+         })},
         // The share-picture popup hands its file over like this.
         {"shareTo", none([] {
              HostActivityBridge::callVoidWithStringBool("shareTo", "/data/分享/share_image.jpg", false);

@@ -7,7 +7,8 @@ namespace engine {
 
 // Opens a web address in the system's browser. The desktop host and the
 // tests may put their own handler in place of the default one, which hands
-// http and https addresses to xdg-open when it is installed and logs otherwise.
+// http and https addresses to xdg-open when it is installed and logs
+// otherwise; the library for Java hosts puts one that asks the host.
 class UrlOpener {
 public:
     using Handler = std::function<void(const std::string& url)>;
