@@ -109,6 +109,8 @@ TEST_F(CYJLLevelFlowTest, TheLastLevelOpensTheAllPassedPopupAndReplayStartsAgain
 TEST_F(CYJLLevelFlowTest, ASelectedLevelPreloadsAnInterstitialAndTheScreenWithdrawsAsItsListener) {
     addRows(chaintest::ruleSql(1, "interstitial", 3, 9, 0));
     cashMode(false, "&open_bud_interstitial=1&bud_mod_interstitial=1");
+    // The service reads its switches once per process: read these, whoever made it.
+    InterstitialUtil::getInstance()->loadAppConfigInfo();
     host.provide(HostActivityBridge::kClassName, "requestBudScreenVideo", "()V");
     openChain(2);
     EXPECT_EQ(host.count("requestBudScreenVideo"), 0u);
@@ -118,6 +120,19 @@ TEST_F(CYJLLevelFlowTest, ASelectedLevelPreloadsAnInterstitialAndTheScreenWithdr
     EXPECT_EQ(InterstitialUtil::getInstance()->getDelegate(), static_cast<InterstitialUtilDelegate*>(grid));
     showScreen();  // the chain is left
     EXPECT_EQ(InterstitialUtil::getInstance()->getDelegate(), nullptr);
+}
+
+TEST_F(CYJLLevelFlowTest, LeavingALevelThatAskedForNoInterstitialLeavesTheSwitchesToTheBaseData) {
+    if (InterstitialUtil::getInstanceIfMade())
+        GTEST_SKIP() << "the service was made earlier in this process";
+    host.provide(HostActivityBridge::kClassName, "requestBudScreenVideo", "()V");
+    openChain(2);  // no rule selects it: no preload, no service
+    showScreen();  // left before the base data has arrived
+    EXPECT_EQ(InterstitialUtil::getInstanceIfMade(), nullptr);
+    // The base data switches the interstitials on; the next level that asks preloads.
+    cashMode(false, "&open_bud_interstitial=1&bud_mod_interstitial=1");
+    InterstitialUtil::getInstance()->initInterstitial();
+    EXPECT_EQ(host.count("requestBudScreenVideo"), 1u);
 }
 
 TEST_F(CYJLLevelFlowTest, ALevelTheInterstitialRuleSelectsShowsOneOnTheWayOn) {
