@@ -49,17 +49,28 @@ TEST_F(CYJLLevelFlowTest, NextBuildsTheNextLevelAndAPromotionOpensTheGradePopup)
 }
 
 TEST_F(CYJLLevelFlowTest, ContinuingFromAPromotionOffersTheGradeRewardOnlyWhenItCanPay) {
+    // The day's videos: at most max_videocount watched still leaves one to show.
     struct Case {
         const char* name;
         bool cash;
         int allPass;
+        int watched;
+        int gold;
         bool award;
     };
     const Case cases[] = {
-        {"cash mode", true, 0, true}, {"no cash", false, 0, false}, {"after a replay", true, 1, false}};
+        {"cash mode", true, 0, 0, 200, true},
+        {"no cash", false, 0, 0, 200, false},
+        {"after a replay", true, 1, 0, 200, false},
+        {"the day's last video", true, 0, 2, 200, true},
+        {"no video left today", true, 0, 3, 200, false},
+        {"a grade that pays nothing", true, 0, 0, 0, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cashMode(c.cash);
+        addRows("update grade_config set gold_coin=" + std::to_string(c.gold) + " where grade=2;");
+        cashMode(c.cash, "&max_videocount=2");
+        PubUserDefaultUtil::setWitchVideoCount(c.watched);
         PubUserDefaultUtil::setUserJLIsAllpass(c.allPass);
         openChain(10);
         grid->jlsuccessLayerNextLevel();

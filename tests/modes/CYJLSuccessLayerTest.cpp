@@ -61,8 +61,9 @@ protected:
 };
 
 TEST_F(CYJLSuccessLayerTest, ThePassRewardFollowsTheLevelAndTheRules) {
+    // Rules overlap: 4 is comment and enjoy, 7 red paper, coins, enjoy; 8 coins, comment and enjoy.
     addRows(ruleSql(1, "redPaper", 7, 0, 0) + ruleSql(1, "successCoin", 7, 1, 0) +
-            ruleSql(1, "comment", 4, 0, 0) + ruleSql(1, "enjoy", 5, 0, 0));
+            ruleSql(1, "comment", 4, 4, 0) + ruleSql(1, "enjoy", 4, 1, 0));
     cashMode(true);
     struct Case {
         int level;
