@@ -42,7 +42,7 @@ bool CheckInLayer::init() {
 }
 
 void CheckInLayer::initParams() {
-    today = AppCommentUtil::getCurrentDate();
+    const std::string today = AppCommentUtil::getCurrentDate();
     const std::string last = PubUserDefaultUtil::getLastSigninDate();
     const int n = PubUserDefaultUtil::getSigninCount();
     day = 1;
@@ -133,6 +133,9 @@ void CheckInLayer::checkInModeLayerHigh(int coins) {
 }
 
 void CheckInLayer::recordCheckIn() {
+    // The date of the taking, not of the opening: a dialog left open over
+    // midnight must not store yesterday and be offered again.
+    const std::string today = AppCommentUtil::getCurrentDate();
     PubUserDefaultUtil::setLastSigninDate(today);
     PubUserDefaultUtil::setSigninCount(day);
     PubHttpRequestUtil::getInstance()->saveSignin(today, day);

@@ -68,5 +68,4 @@ private:
     int day = 1;
     bool todayTaken = false;
     bool closing = false;
-    std::string today;
 };

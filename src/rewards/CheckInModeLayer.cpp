@@ -110,8 +110,10 @@ void CheckInModeLayer::modeItemCreate(int dayCoins) {
 }
 
 void CheckInModeLayer::generalTouchDown(engine::Ref*, engine::ControlEvent) {
-    // One check-in a day, by one way: nothing while the high video is on its way.
-    if (!showing.isFree()) return;
+    // One check-in a day, by one way. A high video still out does not block
+    // it: checking in closes the choice, and the video's late answer then
+    // finds it closing and pays nothing.
+    if (showing.isClosing()) return;
     AppSoundUtil::playSound(kClickSound);
     showing.closing();
     if (delegate) delegate->checkInModeLayerGeneral();

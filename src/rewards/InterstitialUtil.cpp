@@ -16,9 +16,17 @@ constexpr const char* kGdtSlot = "gdt_mod_interstitial";
 
 }  // namespace
 
+namespace {
+InterstitialUtil* made = nullptr;
+}  // namespace
+
 InterstitialUtil* InterstitialUtil::getInstance() {
-    static InterstitialUtil* instance = new InterstitialUtil();
-    return instance;
+    if (!made) made = new InterstitialUtil();
+    return made;
+}
+
+InterstitialUtil* InterstitialUtil::getInstanceIfMade() {
+    return made;
 }
 
 InterstitialUtil::InterstitialUtil() {

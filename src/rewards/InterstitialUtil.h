@@ -15,6 +15,9 @@
 class InterstitialUtil : public BudScreenVideoAdapterDelegate, public GDTInterstitialAdapterDelegate {
 public:
     static InterstitialUtil* getInstance();
+    // The service when something has made it, else null. Withdrawing asks
+    // this: making the service reads its switches for the whole session.
+    static InterstitialUtil* getInstanceIfMade();
 
     void budScreenVideoWillShow() override;
     void budScreenVideoFinished() override;

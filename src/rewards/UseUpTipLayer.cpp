@@ -110,9 +110,10 @@ void UseUpTipLayer::rewardVideoFinished(bool rewarded, bool verified) {
 }
 
 void UseUpTipLayer::spendCoinTouchDown(engine::Ref*, engine::ControlEvent) {
-    // Not while a video is on its way, and once only: the popup stays for
-    // 0.2 s after paying, long enough for a second tap.
-    if (!showing.isFree()) return;
+    // Once only: the popup stays for 0.2 s after paying, long enough for a
+    // second tap. A video still out does not block it: paying closes the
+    // popup, and the video's late answer then finds it closing.
+    if (showing.isClosing()) return;
     AppSoundUtil::playSound(kClickSound);
     if (PubUserDefaultUtil::getUserGoldCoin() <= kSpendCost - 1) {
         PubMessageBoxUtil::getInstance()->createMessageBox(this, "", "金币不足！");

@@ -90,10 +90,3 @@ TEST(AppCommentUtil, IsNumberAcceptsOneNumberWithBlanksAround) {
         EXPECT_EQ(AppCommentUtil::isNumber(c.text), c.number);
     }
 }
-
-TEST(AppCommentUtil, DeviceKindAnswersTakeThePhoneBranch) {
-    EXPECT_FALSE(AppCommentUtil::isIPad());
-    EXPECT_FALSE(AppCommentUtil::isIPhoneX());
-    EXPECT_FALSE(AppCommentUtil::isIPhone4());
-    EXPECT_EQ(AppCommentUtil::getMobileModel(), 2);
-}

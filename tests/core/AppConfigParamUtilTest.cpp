@@ -173,6 +173,20 @@ TEST_F(AppConfigParamUtilTest, RewardedVideoNetworksTakeTheirTurns) {
     }
     EXPECT_EQ(turns, (std::vector<std::string>{"1bud", "2gdt", "3", "1bud"}));
 
+    // The shipped rotation: GDT holds the last slot, the one equal to the length.
+    params(
+        "rewardvideo_mod=2&open_bud_rewardvideo=1&bud_mod_rewardvideo=1&open_gdt_rewardvideo=1"
+        "&gdt_mod_rewardvideo=2");
+    util->setMaxMod();
+    P::setRewardVideoShowCount(1);
+    turns.clear();
+    for (int i = 0; i < 3; ++i) {
+        turns.push_back(std::to_string(P::getRewardVideoShowCount()) + (util->isShowBu() ? "bud" : "") +
+                        (util->isShowGDT() ? "gdt" : ""));
+        util->changeShowCount();
+    }
+    EXPECT_EQ(turns, (std::vector<std::string>{"1bud", "2gdt", "1bud"}));
+
     // A slot beyond the rotation never matches; the list form needs its commas.
     params(
         "rewardvideo_mod=3&open_bud_rewardvideo=1&bud_mod_rewardvideo=4&open_gdt_rewardvideo=1"

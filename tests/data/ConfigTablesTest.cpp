@@ -189,7 +189,8 @@ TEST_F(ConfigTablesTest, GradeOfALevel) {
 
 TEST_F(ConfigTablesTest, CashTiersKeepTheirIdsAndOrder) {
     CashList tiers;
-    tiers.list = {tier(12, 3), tier(1, 1), tier(5, 2), tier(8, 0, 0)};
+    // Read back by sortby, not by id: 12, 5, 1.
+    tiers.list = {tier(12, 1), tier(1, 3), tier(5, 2), tier(8, 0, 0)};
     access->beginBatchBaseData();
     access->deleteCashConfigData();
     access->addCashConfigList(tiers);
@@ -198,16 +199,16 @@ TEST_F(ConfigTablesTest, CashTiersKeepTheirIdsAndOrder) {
 
     CashList read = access->getCashList();
     ASSERT_EQ(read.list.size(), 3u);
-    EXPECT_EQ(read.list[0].id, 1);
-    EXPECT_EQ(read.list[0].is_new, 1);
+    EXPECT_EQ(read.list[0].id, 12);
+    EXPECT_EQ(read.list[0].sortby, 1);
+    EXPECT_EQ(read.list[0].price, 1200);
+    EXPECT_EQ(read.list[0].price_name, "12元");
+    EXPECT_EQ(read.list[0].price_descr, "提现");
+    EXPECT_EQ(read.list[0].goldcoin, 120000);
+    EXPECT_EQ(read.list[0].status, 1);
     EXPECT_EQ(read.list[1].id, 5);
-    EXPECT_EQ(read.list[2].id, 12);
-    EXPECT_EQ(read.list[2].sortby, 3);
-    EXPECT_EQ(read.list[2].price, 1200);
-    EXPECT_EQ(read.list[2].price_name, "12元");
-    EXPECT_EQ(read.list[2].price_descr, "提现");
-    EXPECT_EQ(read.list[2].goldcoin, 120000);
-    EXPECT_EQ(read.list[2].status, 1);
+    EXPECT_EQ(read.list[2].id, 1);
+    EXPECT_EQ(read.list[2].is_new, 1);
 
     // A second tier 12 fails on its key: the whole refresh is rolled back.
     CashList clash;
@@ -219,8 +220,8 @@ TEST_F(ConfigTablesTest, CashTiersKeepTheirIdsAndOrder) {
     EXPECT_EQ(env.countLinesStartingWith("批量修改记录失败，错误码:19，"), 1);
     read = access->getCashList();
     ASSERT_EQ(read.list.size(), 3u);
-    EXPECT_EQ(read.list[0].id, 1);
-    EXPECT_EQ(read.list[2].id, 12);
+    EXPECT_EQ(read.list[0].id, 12);
+    EXPECT_EQ(read.list[2].id, 1);
 
     access->beginBatchBaseData();
     access->deleteCashConfigData();

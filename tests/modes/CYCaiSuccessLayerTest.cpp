@@ -174,13 +174,23 @@ TEST_F(CYCaiSuccessLayerTest, InCashModeTheCoinPopupOpensAfterAFifthAndTheCommen
 
 TEST_F(CYCaiSuccessLayerTest, TheCashButtonFollowsItsSwitchAndTheWalletButtonsNeedCashModeAtTheTap) {
     installLevels();
-    cashMode(true, "&open_cash_timer=0");
+    // No first start is stored: elapsed time counts as 0.
+    struct Case {
+        const char* timer;
+        bool shown;
+    } cases[] = {{"-1", true}, {"0", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        cashMode(true, std::string("&open_cash_timer=") + c.timer);
+        CYCaiSuccessLayer* pass = openPass(1);
+        engine::Node* cashButton =
+            testsupport::findByTags(pass, {CaiPassScreen::kCoinBgTag, CaiPassScreen::kCashTag});
+        ASSERT_NE(cashButton, nullptr);
+        EXPECT_EQ(cashButton->isVisible(), c.shown);
+    }
+    cashMode(true, "&open_cash_timer=-1");
     CYCaiSuccessLayer* layer = openPass(1);
     testsupport::snapshot("cai_pass_cash_on");
-    engine::Node* cashButton =
-        testsupport::findByTags(layer, {CaiPassScreen::kCoinBgTag, CaiPassScreen::kCashTag});
-    ASSERT_NE(cashButton, nullptr);
-    EXPECT_EQ(cashButton->isVisible(), AppConfigParamUtil::getInstance()->isOpenCashBtn());
     ASSERT_NE(testsupport::findByTags(layer, {CaiPassScreen::kHeadTag, CaiPassScreen::kHeadImageTag}),
               nullptr);
     engine::Node* home =
@@ -188,19 +198,28 @@ TEST_F(CYCaiSuccessLayerTest, TheCashButtonFollowsItsSwitchAndTheWalletButtonsNe
     EXPECT_EQ(home->getPositionX(), visible().width - 0.8f * home->getContentSize().width);
 
     layer->removeChildByTag(CaiPassScreen::kCoinPopupTag);
+    engine::Node* head = layer->getChildByTag(CaiPassScreen::kHeadTag);
+    engine::Node* cash = testsupport::findByTags(layer, {CaiPassScreen::kCoinBgTag, CaiPassScreen::kCashTag});
     engine::AudioEngine::getInstance()->clearRecord();
     cashMode(false);
-    layer->headTouchDown();
-    layer->doCashTouchDown();
+    testsupport::tap(head);
+    testsupport::tap(cash);
+    testsupport::frame();
     EXPECT_TRUE(playedEffects().empty());
     EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 1u);
-    cashMode(true);
-    layer->headTouchDown();
-    EXPECT_EQ(effectCount("sound/onclick.mp3"), 1);
-    testsupport::frame();
-    engine::Scene* top = engine::Director::getInstance()->getRunningScene();
-    ASSERT_FALSE(top->getChildren().empty());
-    EXPECT_NE(dynamic_cast<ExchangeHome*>(top->getChildren().at(0)), nullptr);
+    cashMode(true, "&open_cash_timer=-1");
+    for (engine::Node* button : {head, cash}) {
+        SCOPED_TRACE(button == head ? "head" : "cash");
+        engine::AudioEngine::getInstance()->clearRecord();
+        testsupport::tap(button);
+        EXPECT_EQ(effectCount("sound/onclick.mp3"), 1);
+        testsupport::frame();
+        engine::Scene* top = engine::Director::getInstance()->getRunningScene();
+        ASSERT_FALSE(top->getChildren().empty());
+        EXPECT_NE(dynamic_cast<ExchangeHome*>(top->getChildren().at(0)), nullptr);
+        engine::Director::getInstance()->popScene();
+        testsupport::frame();
+    }
 }
 
 TEST_F(CYCaiSuccessLayerTest, HomeRaisesTheStoredLevelOnlyFromTheTop) {

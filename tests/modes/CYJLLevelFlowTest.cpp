@@ -49,17 +49,28 @@ TEST_F(CYJLLevelFlowTest, NextBuildsTheNextLevelAndAPromotionOpensTheGradePopup)
 }
 
 TEST_F(CYJLLevelFlowTest, ContinuingFromAPromotionOffersTheGradeRewardOnlyWhenItCanPay) {
+    // The day's videos: at most max_videocount watched still leaves one to show.
     struct Case {
         const char* name;
         bool cash;
         int allPass;
+        int watched;
+        int gold;
         bool award;
     };
     const Case cases[] = {
-        {"cash mode", true, 0, true}, {"no cash", false, 0, false}, {"after a replay", true, 1, false}};
+        {"cash mode", true, 0, 0, 200, true},
+        {"no cash", false, 0, 0, 200, false},
+        {"after a replay", true, 1, 0, 200, false},
+        {"the day's last video", true, 0, 2, 200, true},
+        {"no video left today", true, 0, 3, 200, false},
+        {"a grade that pays nothing", true, 0, 0, 0, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cashMode(c.cash);
+        addRows("update grade_config set gold_coin=" + std::to_string(c.gold) + " where grade=2;");
+        cashMode(c.cash, "&max_videocount=2");
+        PubUserDefaultUtil::setWitchVideoCount(c.watched);
         PubUserDefaultUtil::setUserJLIsAllpass(c.allPass);
         openChain(10);
         grid->jlsuccessLayerNextLevel();
@@ -109,6 +120,8 @@ TEST_F(CYJLLevelFlowTest, TheLastLevelOpensTheAllPassedPopupAndReplayStartsAgain
 TEST_F(CYJLLevelFlowTest, ASelectedLevelPreloadsAnInterstitialAndTheScreenWithdrawsAsItsListener) {
     addRows(chaintest::ruleSql(1, "interstitial", 3, 9, 0));
     cashMode(false, "&open_bud_interstitial=1&bud_mod_interstitial=1");
+    // The service reads its switches once per process: read these, whoever made it.
+    InterstitialUtil::getInstance()->loadAppConfigInfo();
     host.provide(HostActivityBridge::kClassName, "requestBudScreenVideo", "()V");
     openChain(2);
     EXPECT_EQ(host.count("requestBudScreenVideo"), 0u);
@@ -118,6 +131,19 @@ TEST_F(CYJLLevelFlowTest, ASelectedLevelPreloadsAnInterstitialAndTheScreenWithdr
     EXPECT_EQ(InterstitialUtil::getInstance()->getDelegate(), static_cast<InterstitialUtilDelegate*>(grid));
     showScreen();  // the chain is left
     EXPECT_EQ(InterstitialUtil::getInstance()->getDelegate(), nullptr);
+}
+
+TEST_F(CYJLLevelFlowTest, LeavingALevelThatAskedForNoInterstitialLeavesTheSwitchesToTheBaseData) {
+    if (InterstitialUtil::getInstanceIfMade())
+        GTEST_SKIP() << "the service was made earlier in this process";
+    host.provide(HostActivityBridge::kClassName, "requestBudScreenVideo", "()V");
+    openChain(2);  // no rule selects it: no preload, no service
+    showScreen();  // left before the base data has arrived
+    EXPECT_EQ(InterstitialUtil::getInstanceIfMade(), nullptr);
+    // The base data switches the interstitials on; the next level that asks preloads.
+    cashMode(false, "&open_bud_interstitial=1&bud_mod_interstitial=1");
+    InterstitialUtil::getInstance()->initInterstitial();
+    EXPECT_EQ(host.count("requestBudScreenVideo"), 1u);
 }
 
 TEST_F(CYJLLevelFlowTest, ALevelTheInterstitialRuleSelectsShowsOneOnTheWayOn) {

@@ -48,6 +48,19 @@ TEST_F(CYJLPlayGridLayerTest, TheGridIsCentredInItsBandAndThePoolRunsEightARow) 
     auto* label = dynamic_cast<engine::Label*>(grid->getChildByTag(CYJLPlayGridLayer::kLevelLabelTag));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "第3关");
+
+    // Level 4: five idioms with two to fill each, ten candidates: eight, then two on a row below.
+    std::string rows;
+    for (int k = 0; k < 5; ++k) rows += idiomSql({4, k + 1, "一|心|一|意", 0, 1 + 2 * k, 1, 2, 4});
+    addRows(rows);
+    openChain(4);
+    ASSERT_EQ(grid->candidateCount(), 10u);
+    const int top = static_cast<int>(0.2f * H), below = static_cast<int>(0.2f * H - (h + 4));
+    struct Place {
+        int index, x, y;
+    } places[] = {{0, w, top}, {7, w + 7 * (w + 2), top}, {8, w, below}, {9, w + (w + 2), below}};
+    for (const Place& p : places)
+        EXPECT_EQ(grid->candidateAt(p.index)->getPosition(), engine::Vec2(p.x, p.y)) << p.index;
 }
 
 TEST_F(CYJLPlayGridLayerTest, FillingTappingAndSwappingMoveCharactersBetweenCellsAndPool) {
@@ -66,16 +79,38 @@ TEST_F(CYJLPlayGridLayerTest, FillingTappingAndSwappingMoveCharactersBetweenCell
     EXPECT_EQ(cell(1, 2)->getSkin(), "jlplay_box_checked.png");
     EXPECT_EQ(cell(1, 4)->getSkin(), "jlplay_box_white.png");
 
-    // A fill into a cell that holds a character swaps it back into the pool.
-    tapCandidate("当");
-    testsupport::tap(cell(1, 2));
-    EXPECT_NE(candidate("当"), nullptr);
-    tapCandidate("当");
-    testsupport::tap(cell(1, 2));  // empties it again
     tapCandidate("心");
     EXPECT_EQ(cell(1, 2)->getWordText(), "心");
-    EXPECT_NE(candidate("当"), nullptr);
     EXPECT_EQ(effectCount("sound/onError.mp3"), 0);
+}
+
+TEST_F(CYJLPlayGridLayerTest, TheCursorSearchesBackAndAFillIntoAMarkedCellSwapsItsCharacterBack) {
+    openChain(1);
+    // From the last cell to fill, the next empty one lies behind: the nearest of them.
+    testsupport::tap(cell(3, 1));
+    tapCandidate("当");
+    EXPECT_EQ(cell(3, 1)->getButtonStatus(), CYJLBoxControlButton::kStatusSolved);
+    EXPECT_EQ(grid->getCursorIndex(), indexOf(cell(1, 4)));
+
+    // 一当一心: both marked; the cursor, already on a marked cell, stays there.
+    openChain(1);
+    tapCandidate("当");
+    EXPECT_EQ(grid->getCursorIndex(), indexOf(cell(1, 4)));
+    tapCandidate("心");
+    EXPECT_EQ(cell(1, 2)->getButtonStatus(), CYJLBoxControlButton::kStatusWrong);
+    EXPECT_EQ(cell(1, 4)->getButtonStatus(), CYJLBoxControlButton::kStatusWrong);
+    EXPECT_EQ(grid->getCursorIndex(), indexOf(cell(1, 4)));
+    EXPECT_EQ(grid->getChildByTag(CYJLPlayGridLayer::kCursorTag)->getPosition(), cell(1, 4)->getPosition());
+    EXPECT_EQ(candidate("心"), nullptr);
+
+    // A fill into the marked cell puts its character back into the pool.
+    tapCandidate("意");
+    EXPECT_EQ(cell(1, 4)->getWordText(), "意");
+    EXPECT_NE(candidate("心"), nullptr);
+    EXPECT_EQ(candidate("意"), nullptr);
+    // Still wrong at 心's cell: the cursor moves to the one marked cell.
+    EXPECT_EQ(cell(1, 2)->getButtonStatus(), CYJLBoxControlButton::kStatusWrong);
+    EXPECT_EQ(grid->getCursorIndex(), indexOf(cell(1, 2)));
 }
 
 TEST_F(CYJLPlayGridLayerTest, AFullWrongIdiomIsMarkedAndTheCursorJumpsToItsFirstError) {

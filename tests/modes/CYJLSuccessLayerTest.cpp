@@ -61,8 +61,9 @@ protected:
 };
 
 TEST_F(CYJLSuccessLayerTest, ThePassRewardFollowsTheLevelAndTheRules) {
+    // Rules overlap: 4 is comment and enjoy, 7 red paper, coins, enjoy; 8 coins, comment and enjoy.
     addRows(ruleSql(1, "redPaper", 7, 0, 0) + ruleSql(1, "successCoin", 7, 1, 0) +
-            ruleSql(1, "comment", 4, 0, 0) + ruleSql(1, "enjoy", 5, 0, 0));
+            ruleSql(1, "comment", 4, 4, 0) + ruleSql(1, "enjoy", 4, 1, 0));
     cashMode(true);
     struct Case {
         int level;
@@ -330,23 +331,39 @@ TEST_F(CYJLSuccessLayerTest, APaymentStoresTheNextLevelFirstAndSendsItAfterItsCo
 }
 
 TEST_F(CYJLSuccessLayerTest, TheWalletButtonsOpenTheWalletHubWhileCashModeIsOn) {
-    cashMode(true);
+    cashMode(true, "&open_cash_timer=-1");
     open(3);
     testsupport::advance(0.5);
+    // The coin popup and the tutorial over them.
+    layer->removeChildByTag(CYJLSuccessLayer::kPopupTag);
+    layer->removeChildByTag(CYJLSuccessLayer::kTutorialTag);
+    engine::Node* head = layer->getChildByTag(CYJLSuccessLayer::kHeadTag);
+    engine::Node* cash =
+        testsupport::findByTags(layer, {CYJLSuccessLayer::kCoinBgTag, CYJLSuccessLayer::kCashTag});
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(cash, nullptr);
+    ASSERT_TRUE(cash->isVisible());
     engine::AudioEngine::getInstance()->clearRecord();
-    // Cash mode turned off since the screen was made: the tap does nothing, not even the click.
+    // Cash mode turned off since the screen was made: the taps do nothing, not even the click.
     cashMode(false);
-    layer->toWallet();
+    testsupport::tap(head);
+    testsupport::tap(cash);
     testsupport::frame();
     EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 1u);
     EXPECT_TRUE(playedEffects().empty());
-    cashMode(true);
-    layer->toWallet();
-    testsupport::frame();
-    engine::Scene* top = engine::Director::getInstance()->getRunningScene();
-    ASSERT_FALSE(top->getChildren().empty());
-    EXPECT_NE(dynamic_cast<ExchangeHome*>(top->getChildren().at(0)), nullptr);
-    EXPECT_EQ(playedEffects(), std::vector<std::string>{"sound/onclick.mp3"});
+    cashMode(true, "&open_cash_timer=-1");
+    for (engine::Node* button : {head, cash}) {
+        SCOPED_TRACE(button == head ? "head" : "cash");
+        engine::AudioEngine::getInstance()->clearRecord();
+        testsupport::tap(button);
+        testsupport::frame();
+        engine::Scene* top = engine::Director::getInstance()->getRunningScene();
+        ASSERT_FALSE(top->getChildren().empty());
+        EXPECT_NE(dynamic_cast<ExchangeHome*>(top->getChildren().at(0)), nullptr);
+        EXPECT_EQ(playedEffects(), std::vector<std::string>{"sound/onclick.mp3"});
+        engine::Director::getInstance()->popScene();
+        testsupport::frame();
+    }
 }
 
 TEST_F(CYJLSuccessLayerTest, TheHeadIsRebuiltOnEveryEnterAndTheBannerFollowsTheScreen) {

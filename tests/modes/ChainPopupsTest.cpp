@@ -1,5 +1,7 @@
 #include <functional>
 
+#include "engine/platform/FileUtils.h"
+#include "engine/render/ImageCache.h"
 #include "engine/ui/ScrollView.h"
 #include "modes/CYJLCoinLayer.h"
 #include "modes/CYJLExplainLayer.h"
@@ -62,6 +64,23 @@ protected:
     std::vector<int> gains;
     std::vector<std::string> choices;
 };
+
+TEST_F(ChainPopupsTest, WithoutItsLastCoinsPictureTheCoinPopupStillCloses) {
+    // A broken picture found before the real one: that group's coins cannot be made.
+    const std::string masked = dir.path() + "masked/";
+    auto* files = engine::FileUtils::getInstance();
+    ASSERT_TRUE(files->createDirectory(masked));
+    ASSERT_TRUE(files->writeStringToFile("not a picture", masked + "public_coin_side_3.png"));
+    files->setSearchPaths({masked});
+    engine::ImageCache::destroyInstance();
+    auto* layer = CYJLCoinLayer::create();
+    screen->addChild(layer, 3);
+    layer->doLuckyCoinAnimi(engine::Vec2(100, 1500));
+    testsupport::frame();
+    EXPECT_EQ(coinsFlying(layer), 15u);
+    testsupport::advance(2.1);
+    EXPECT_EQ(screen->getChildrenCount(), 0u) << "a popup left open swallows every touch";
+}
 
 TEST_F(ChainPopupsTest, TheCoinPopupShowersTwentyCoinsAndClosesAfterTwoSeconds) {
     auto* layer = CYJLCoinLayer::create();

@@ -40,6 +40,11 @@ protected:
         }
         return nullptr;
     }
+    int indexOf(const CYJLBoxControlButton* c) const {
+        for (size_t i = 0; i < grid->cellCount(); ++i)
+            if (grid->cellAt(static_cast<int>(i)) == c) return static_cast<int>(i);
+        return -1;
+    }
     // Taps the candidate; the first level's tutorial that follows is taken away unless kept.
     void tapCandidate(const std::string& text, bool keepGuide = false) {
         CYJLBoxControlButton* c = candidate(text);

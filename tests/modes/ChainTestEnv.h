@@ -11,6 +11,7 @@
 #include "core/AppConfigParamUtil.h"
 #include "core/HostActivityBridge.h"
 #include "core/PubUserDefaultUtil.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Random.h"
 #include "modes/ChengyuJLPlayManager.h"
 #include "net/NetRecords.h"
@@ -151,6 +152,13 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
+    }
+    // Until every request handed to the client has reached the transport and
+    // been answered: immediate ones run on threads of their own, so a check
+    // that none was sent must wait for them first.
+    static bool allRequestsAnswered() {
+        return testsupport::pumpMainThreadUntil(
+            [] { return engine::HttpClient::getInstance()->requestsInFlight() == 0; });
     }
     size_t requestsTagged(const std::string& tag) const {
         size_t n = 0;

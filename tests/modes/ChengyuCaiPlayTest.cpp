@@ -447,6 +447,7 @@ TEST_F(ChengyuCaiPlayTest, HomeReplacesTheScreenWithTheHubAndStoresNothing) {
     testsupport::frame();
     EXPECT_NE(dynamic_cast<QozMain*>(runningScene()->getChildren()[0]), nullptr);
     EXPECT_EQ(PubUserDefaultUtil::getUserCaiLevelID(), 2);
+    ASSERT_TRUE(allRequestsAnswered());
     EXPECT_EQ(requestsTagged("saveUserLevel"), 0u);
 }
 

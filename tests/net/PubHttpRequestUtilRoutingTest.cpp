@@ -102,6 +102,10 @@ TEST_F(RoutingTest, EveryTagReachesItsOperation) {
         {"getGoldcoinRecord", R"({"goldcoinlist":[{},{}]})", {"goldcoinRecord 2"}, {}},
         {"getExchangeRecord", R"({"cashlist":[{}]})", {"cashEventRecord 1"}, {}},
         {"getCashNotice", R"({"cashlist":[{"notice_text":"a"}]})", {"noticeRecord 1"}, {}},
+        // The ticker hears of notices only when the list counts.
+        {"getCashNotice", R"({"cashlist":[{"notice_text":5}]})", {"noticeRecord 0"}, {}},
+        {"getCashNotice", R"({"cashlist":[]})", {}, {}},
+        {"getCashNotice", R"({"code":"success"})", {}, {}},
         {"getFriendIncome", R"({"friendCount":3})", {"friendIncome 3"}, {}},
         {"getFriendRecord", R"({"friendlist":[{}]})", {"friendList 1 for getFriendRecord"}, {}},
         {"getFriendRecordNotActive",
@@ -130,6 +134,17 @@ TEST_F(RoutingTest, EveryTagReachesItsOperation) {
     }
     EXPECT_EQ(P::getUserGoldCoin(), 6);
     EXPECT_TRUE(PubToastUtil::recentTexts().empty());
+}
+
+TEST_F(RoutingTest, TheDownloadRowsMatchATagThatHoldsTheirNameAnywhere) {
+    const std::string body = "PNG";
+    const std::vector<char> bytes(body.begin(), body.end());
+    net()->jsonDataParse("friend-loadNetImage#1025#8", bytes);
+    net()->jsonDataParse("quiz-loadNetFile#qoz/#b.png", bytes);
+    EXPECT_EQ(listener.calls, Calls{"imageLoad 8"});
+    EXPECT_EQ(fileListener.calls, Calls{"fileLoad qoz/ b.png"});
+    EXPECT_EQ(folderEntries(""), (std::vector<std::string>{"1025.jpg", "qoz"}));
+    EXPECT_EQ(folderEntries("qoz"), std::vector<std::string>{"b.png"});
 }
 
 TEST_F(RoutingTest, JsonAnswersAreRoutedWhateverTheStatus) {

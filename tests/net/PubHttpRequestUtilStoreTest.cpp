@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -20,6 +21,19 @@ using namespace nettest;
 using P = PubUserDefaultUtil;
 
 namespace {
+
+// How many of this process's open files are the given file.
+size_t handlesOpenOn(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(path, error);
+    size_t n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), unreadable);
+        n += !unreadable && target == file;
+    }
+    return n;
+}
 
 // Every statement that any SQLite connection of this process runs while it
 // lives: each new connection gets a trace that records the statement's text.
@@ -315,9 +329,12 @@ TEST_F(BaseDataTest, AnswerWithoutListsCommitsAnEmptyTransactionAndChangesNothin
         EXPECT_EQ(PubDBDataAccess::getInstance()->getCashList().list.size(), 1u);
         EXPECT_EQ(PubDBDataAccess::getInstance()->getFriendConfigInfo().active_goldcoin, 1000);
     }
-    // Reads run again after the batch: nothing was left open.
+    // Nothing was left open: no handle of the process still names the file,
+    // and reads run again after the batch.
     net()->baseDataParse(R"({"cashcofiglist":[{"id":1,"price":30,"goldcoin":3000,"is_new":1,"status":1}]})");
+    EXPECT_EQ(handlesOpenOn(PubDBUtil::workingPath()), 0u);
     EXPECT_EQ(PubDBDataAccess::getInstance()->getCashList().list.at(0).id, 1);
+    EXPECT_EQ(handlesOpenOn(PubDBUtil::workingPath()), 0u);
 }
 
 TEST_F(BaseDataTest, AnswerWithAFailingRowIsStoredNotAtAll) {

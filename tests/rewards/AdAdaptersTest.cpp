@@ -72,15 +72,32 @@ TEST_F(AdAdaptersTest, OnlyTheTextOneCountsAsRewarded) {
     }
 }
 
-TEST_F(AdAdaptersTest, EventsBeforeAnyRequestFindAnAdapterWithoutAListener) {
+TEST_F(AdAdaptersTest, EventsReachOnlyTheAdaptersThatHaveAListener) {
+    // Before any request: the entries make their adapters, which have no listener.
     budRewardVideoWillShow();
     budRewardVideoFinished("1");
     gdtRewardVideoFinished("1");
     gdtInterstitialWillShow();
     budScreenVideoFinished();
     EXPECT_EQ(BudRewardVideoAdapter::getInstance()->getDelegate(), nullptr);
-    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(GDTRewardVideoAdapter::getInstance()->getDelegate(), nullptr);
+    EXPECT_EQ(GDTInterstitialAdapter::getInstance()->getDelegate(), nullptr);
+    EXPECT_EQ(BudScreenVideoAdapter::getInstance()->getDelegate(), nullptr);
 
+    // Two of four withdraw: their events are dropped, the others' still arrive.
+    listen();
+    BudRewardVideoAdapter::getInstance()->setDelegate(nullptr);
+    GDTInterstitialAdapter::getInstance()->setDelegate(nullptr);
+    budRewardVideoWillShow();
+    budRewardVideoFinished("1");
+    gdtRewardVideoWillShow();
+    gdtInterstitialWillShow();
+    gdtInterstitialFinished();
+    budScreenVideoWillShow();
+    budScreenVideoFinished();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"gdt will", "bud screen will", "bud screen done"}));
+
+    recorder.calls.clear();
     listen();
     budRewardVideoWillShow();
     gdtRewardVideoWillShow();

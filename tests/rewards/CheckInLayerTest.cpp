@@ -150,7 +150,6 @@ TEST_F(CheckInLayerTest, TheHighCheckInPaysTwoToFourTimesForAWatchedVideo) {
 
     tapTag(mode, CheckInModeLayer::kHighButtonTag);
     tapTag(mode, CheckInModeLayer::kHighButtonTag);
-    tapTag(mode, CheckInModeLayer::kGeneralButtonTag);  // not while the video is out
     EXPECT_EQ(shows(), 1u);
     EXPECT_EQ(analytics.names(), std::vector<std::string>{"Watch_thevideo_to_get_signingold"});
     videoEnds("0");
@@ -176,10 +175,36 @@ TEST_F(CheckInLayerTest, TheHighCheckInPaysTwoToFourTimesForAWatchedVideo) {
     EXPECT_EQ(RewardVideoUtil::getInstance()->getDelegate(), nullptr);
     dialog->release();
 
+    // The draw gives 1 to 99.
     struct Case {
         int r, factor;
-    } factors[] = {{1, 2}, {90, 2}, {91, 3}, {97, 3}, {98, 4}, {99, 4}, {100, 4}, {101, 2}};
+    } factors[] = {{1, 2}, {90, 2}, {91, 3}, {97, 3}, {98, 4}, {99, 4}};
     for (const Case& c : factors) EXPECT_EQ(CheckInModeLayer::highFactor(c.r), c.factor) << c.r;
+}
+
+TEST_F(CheckInLayerTest, AVideoThatNeverReportsLeavesTheGeneralCheckInLiveAndALateOnePaysNothing) {
+    P::setLastSigninDate(AppCommentUtil::getYesterdayDate());
+    P::setSigninCount(1);
+    P::setUserGoldCoin(0);
+    CheckInLayer* dialog = open();
+    dialog->retain();
+    tapTag(dialog, CheckInLayer::kSignButtonTag);
+    CheckInModeLayer* mode = choice(dialog);
+    ASSERT_NE(mode, nullptr);
+    tapTag(mode, CheckInModeLayer::kHighButtonTag);
+    ASSERT_EQ(shows(), 1u);
+    testsupport::advance(5);  // the host never reports the video
+    tapTag(mode, CheckInModeLayer::kGeneralButtonTag);
+    EXPECT_EQ(P::getUserGoldCoin(), 40);
+    EXPECT_EQ(hub.calls, std::vector<std::string>{"double 40"});
+    videoEnds("1");  // late, while the dialog closes
+    testsupport::advance(0.25);
+    EXPECT_EQ(P::getUserGoldCoin(), 40);
+    EXPECT_EQ(hub.calls, std::vector<std::string>{"double 40"});
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(RewardVideoUtil::getInstance()->getDelegate(), nullptr);
+    EXPECT_EQ(sentTo("saveGoldCoin", 2, kNoMore).size(), 1u);
+    dialog->release();
 }
 
 TEST_F(CheckInLayerTest, TakenTodayOrClosedNothingIsPaidOrStored) {
@@ -203,4 +228,39 @@ TEST_F(CheckInLayerTest, TakenTodayOrClosedNothingIsPaidOrStored) {
     EXPECT_EQ(P::getLastSigninDate(), "20200101");
     EXPECT_TRUE(hub.calls.empty());
     EXPECT_EQ(sentTo("saveSignin", 1, kNoMore).size() + sentTo("saveGoldCoin", 1, kNoMore).size(), 0u);
+}
+
+TEST_F(CheckInLayerTest, ADialogOpenedBeforeMidnightAndTakenAfterStoresTheDayOfTheTaking) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "high" : "general");
+        engine::Clock::setFixedLocal(2026, 3, 9, 23, 59, 50);
+        P::setLastSigninDate("20260308");
+        P::setSigninCount(2);
+        hub.calls.clear();
+        CheckInLayer* dialog = open();
+        ASSERT_EQ(dialog->getDay(), 3);
+        tapTag(dialog, CheckInLayer::kSignButtonTag);
+        CheckInModeLayer* mode = choice(dialog);
+        ASSERT_NE(mode, nullptr);
+        engine::Clock::setFixedLocal(2026, 3, 10, 0, 0, 20);
+        if (high) {
+            tapTag(mode, CheckInModeLayer::kHighButtonTag);
+            seedForDraw(1, 100, 10);
+            videoEnds("1");
+        } else {
+            tapTag(mode, CheckInModeLayer::kGeneralButtonTag);
+        }
+        EXPECT_EQ(hub.calls.size(), 1u);
+        EXPECT_EQ(P::getLastSigninDate(), "20260310");
+        EXPECT_EQ(P::getSigninCount(), 3) << "the day shown is the day taken";
+        auto signins = sentTo("saveSignin", high ? 2 : 1);
+        ASSERT_FALSE(signins.empty());
+        EXPECT_NE(signins.back().find("&signin_value=3&last_signin_timer=20260310&"), std::string::npos);
+        testsupport::advance(0.25);
+        // Minutes later the hub asks again: today is taken.
+        engine::Clock::setFixedLocal(2026, 3, 10, 0, 5);
+        dialog = open();
+        EXPECT_TRUE(dialog->isTodayTaken());
+        screen->removeAllChildren();
+    }
 }

@@ -90,8 +90,7 @@ TEST_F(UseUpTipLayerTest, SpendingTakes300CoinsOnceAndTellsTheScreen) {
         int kind;
         int left;
         std::vector<int> gained;
-        const char* message;
-    } cases[] = {{300, 1, 0, {1}, ""}, {5000, 2, 4700, {2}, ""}, {299, 1, 299, {}, "金币不足！"}};
+    } cases[] = {{300, 1, 0, {1}}, {5000, 2, 4700, {2}}};
     size_t events = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coins);
@@ -105,17 +104,52 @@ TEST_F(UseUpTipLayerTest, SpendingTakes300CoinsOnceAndTellsTheScreen) {
         tapTag(popup, Popup::kVideoButtonTag);
         EXPECT_EQ(P::getUserGoldCoin(), c.left);
         EXPECT_EQ(listener.gained, c.gained);
-        EXPECT_EQ(messageBoxText(popup), c.message);
         testsupport::advance(0.25);
-        EXPECT_EQ(popup->getParent() == nullptr, !c.gained.empty());
-        if (!c.gained.empty()) {
-            auto sent = coinEvents(++events);
-            ASSERT_EQ(sent.size(), events);
-            EXPECT_NE(sent.back().find(eventFields(-300, 0, 0, 3, "花费金币得到提示")), std::string::npos);
-        }
+        EXPECT_EQ(popup->getParent(), nullptr);
+        auto sent = coinEvents(++events);
+        ASSERT_EQ(sent.size(), events);
+        EXPECT_NE(sent.back().find(eventFields(-300, 0, 0, 3, "花费金币得到提示")), std::string::npos);
         popup->release();
     }
     EXPECT_EQ(shows(), 0u);
+}
+
+TEST_F(UseUpTipLayerTest, With299CoinsTheSpendSaysTooFewAndThePopupStaysUsable) {
+    params("open_cash=1");
+    P::setUserGoldCoin(299);
+    Popup* popup = open(1);
+    tapTag(popup, Popup::kSpendButtonTag);
+    EXPECT_EQ(messageBoxText(popup), "金币不足！");
+    EXPECT_EQ(P::getUserGoldCoin(), 299);
+    dismissMessageBox(popup);
+    testsupport::advance(0.25);
+    ASSERT_EQ(popup->getParent(), screen);
+    EXPECT_EQ(messageBoxText(popup), "");
+    // Still open and live: one coin more and the same button pays.
+    P::setUserGoldCoin(300);
+    tapTag(popup, Popup::kSpendButtonTag);
+    EXPECT_EQ(P::getUserGoldCoin(), 0);
+    EXPECT_EQ(listener.gained, std::vector<int>{1});
+    EXPECT_EQ(sentTo("saveGoldCoin", 1).size(), 1u);
+}
+
+TEST_F(UseUpTipLayerTest, AVideoThatNeverReportsLeavesTheSpendLiveAndALateOneGrantsNothingMore) {
+    params("open_cash=1");
+    P::setUserGoldCoin(300);
+    Popup* popup = open(2);
+    popup->retain();
+    tapTag(popup, Popup::kVideoButtonTag);
+    ASSERT_EQ(shows(), 1u);
+    testsupport::advance(5);  // the host never reports the video
+    tapTag(popup, Popup::kSpendButtonTag);
+    EXPECT_EQ(P::getUserGoldCoin(), 0);
+    EXPECT_EQ(listener.gained, std::vector<int>{2});
+    videoEnds("1");  // late, while the popup closes
+    testsupport::advance(0.25);
+    EXPECT_EQ(listener.gained, std::vector<int>{2});
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_EQ(RewardVideoUtil::getInstance()->getDelegate(), nullptr);
+    popup->release();
 }
 
 TEST_F(UseUpTipLayerTest, AWatchedVideoTellsTheScreenOnceAndCloses) {

@@ -315,24 +315,36 @@ TEST_F(ExchangeTest, TheTickerShowsEachTextInTurnSkippingEmptyOnes) {
     answer("getCashNotice",
            R"({"cashlist":[{"notice_text":"甲提现1元"},{"notice_text":""},{"notice_text":"丙提现5元"}]})");
     engine::Node* notice = cash->getChildByTag(Exchange::kNoticeTag);
+    // Each new text is hidden for 0.1 s before it shows; an empty one changes nothing.
     struct Step {
         double at;
         const char* text;
+        bool shown;
     };
-    const Step steps[] = {
-        {2.9, ""}, {3.1, "甲提现1元"}, {6.0, "甲提现1元"}, {9.1, "丙提现5元"}, {12.1, "甲提现1元"}};
+    const Step steps[] = {{2.9, "", true},           {3.05, "", false},          {3.15, "甲提现1元", true},
+                          {6.05, "甲提现1元", true}, {9.05, "甲提现1元", false}, {9.15, "丙提现5元", true},
+                          {12.15, "甲提现1元", true}};
     double now = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.at);
         testsupport::advance(s.at - now);
         now = s.at;
         EXPECT_EQ(textOf(notice), s.text);
-        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->isVisible(), s.shown);
     }
     // A later answer replaces the texts and keeps the place.
     cash->dataRequestCompletedForNoticeRecord(NoticeList{{"丁提现1元", "戊提现2元"}});
-    testsupport::advance(15.1 - now);
+    testsupport::advance(15.15 - now);
     EXPECT_EQ(textOf(notice), "戊提现2元");
+}
+
+TEST_F(ExchangeTest, TheRecordsLinkPushesTheCashOutRecordsAndBackReturnsHere) {
+    open();
+    testsupport::tap(testsupport::findByTags(cash, {Exchange::kMenuTag, Exchange::kRecordsItemTag}));
+    testsupport::frame();
+    EXPECT_NE(running<ExchangeRecord>(), nullptr);
+    pop();
+    EXPECT_EQ(running<Exchange>(), cash);
 }
 
 TEST_F(ExchangeTest, PushedFromTheCoinHistoryItHearsItsOwnAnswers) {

@@ -17,9 +17,18 @@ constexpr Group kGroupTable[CoinShower::kGroups] = {
 
 }  // namespace
 
+void CoinShower::finishLater(engine::Node* popup, std::function<void()> lastCoinGone) {
+    if (!lastCoinGone) return;
+    popup->scheduleOnce([done = std::move(lastCoinGone)](float) { done(); }, kDuration, "coinShowerDone");
+}
+
 void CoinShower::run(engine::Node* popup, engine::Node* source, const engine::Vec2& target,
                      engine::Node* pulse, std::function<void()> lastCoinGone) {
-    if (!popup || !source) return;
+    if (!popup) return;
+    if (!source) {
+        finishLater(popup, std::move(lastCoinGone));
+        return;
+    }
     const engine::Vec2 s = source->getPosition();
     const engine::Size size = source->getContentSize();
     for (int g = 0; g < kGroups; ++g) {
@@ -27,7 +36,12 @@ void CoinShower::run(engine::Node* popup, engine::Node* source, const engine::Ve
         const float height = 0.3f * start.distance(target);
         for (int j = 0; j < kWaves; ++j) {
             auto* coin = engine::Sprite::create("public_coin_side_" + std::to_string(g) + ".png");
-            if (!coin) continue;
+            if (!coin) {
+                // The popup waits for the last coin to close: without its
+                // picture it must still hear the shower end.
+                if (g == kGroups - 1 && j == kWaves - 1) finishLater(popup, std::move(lastCoinGone));
+                continue;
+            }
             coin->setPosition(s);
             coin->setVisible(false);
             popup->addChild(coin, 3, kCoinTagBase + g * kWaves + j);

@@ -27,6 +27,11 @@ ListenerSlot<RewardVideoUtilDelegate> rewardVideoListener(RewardVideoUtilDelegat
 }
 
 ListenerSlot<InterstitialUtilDelegate> interstitialListener(InterstitialUtilDelegate* owner) {
-    return {[] { return InterstitialUtil::getInstance()->getDelegate(); },
+    // Only a claim makes the service; a release from a screen that never
+    // asked for one must not fix its switches before the base data arrives.
+    return {[]() -> InterstitialUtilDelegate* {
+                InterstitialUtil* service = InterstitialUtil::getInstanceIfMade();
+                return service ? service->getDelegate() : nullptr;
+            },
             [](InterstitialUtilDelegate* l) { InterstitialUtil::getInstance()->setDelegate(l); }, owner};
 }

@@ -1,6 +1,8 @@
 #include <functional>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "modes/common/CaiBoxControlButton.h"
 #include "ui/common/PopupTestEnv.h"
 
@@ -20,6 +22,11 @@ protected:
         return box;
     }
     static engine::Color4B colour(CaiBoxControlButton* box) { return box->label()->getTextColor(); }
+    // The picture the box shows, as the player sees it: its normal background's.
+    static std::string shown(CaiBoxControlButton* box) {
+        engine::Scale9Sprite* bg = box->getBackgroundSpriteForState(engine::ControlState::NORMAL);
+        return bg && bg->getTexture() ? bg->getTexture()->getPath() : "";
+    }
 };
 
 const engine::Color4B kDark(54, 54, 54, 255);
@@ -28,7 +35,7 @@ const engine::Color4B kWhite(255, 255, 255, 255);
 
 TEST_F(CaiBoxControlButtonTest, ANewBoxIsWhiteEmptyAndPlacedByItsPos) {
     CaiBoxControlButton* box = makeBox();
-    EXPECT_EQ(box->getSkin(), CaiBoxControlButton::kSkinWhite);
+    EXPECT_EQ(shown(box), resource(CaiBoxControlButton::kSkinWhite));
     EXPECT_EQ(box->getWordText(), "");
     EXPECT_EQ(box->getwordTextRight(), "日");
     EXPECT_EQ(box->getPosition(), engine::Vec2(200, 300));
@@ -106,7 +113,7 @@ TEST_F(CaiBoxControlButtonTest, StatesFollowEachStep) {
         SCOPED_TRACE(c.name);
         CaiBoxControlButton* b = makeBox();
         for (const Step& step : c.steps) step(b);
-        EXPECT_EQ(b->getSkin(), c.skin);
+        EXPECT_EQ(shown(b), resource(c.skin));
         EXPECT_EQ(colour(b), c.colour);
         EXPECT_EQ(b->isEnabled(), c.enabled);
         EXPECT_EQ(b->getWordText(), c.text);

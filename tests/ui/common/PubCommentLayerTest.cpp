@@ -72,13 +72,17 @@ TEST_F(PubCommentLayerTest, VariantsDifferOnlyInTheirPicture) {
 
 TEST_F(PubCommentLayerTest, OkOpensTheStorePageAndCloseOnlyCloses) {
     showScreen();
+    // The build's setting names the page.
+    AppConstants::Deployment deployment = AppConstants::fromSettings();
+    deployment.rateUsUrl = "https://store.example/app/zqfz?rate=1";
+    AppConstants::compose(deployment);
     struct Case {
         const char* what;
         int buttonTag;
         std::vector<std::string> opened;
     };
     const Case cases[] = {
-        {"ok", PubCommentLayer::kOkTag, {RATE_US_URL}},
+        {"ok", PubCommentLayer::kOkTag, {"https://store.example/app/zqfz?rate=1"}},
         {"close", PubCommentLayer::kCancelTag, {}},
     };
     for (const Case& c : cases) {
@@ -92,7 +96,7 @@ TEST_F(PubCommentLayerTest, OkOpensTheStorePageAndCloseOnlyCloses) {
         EXPECT_EQ(popupOnScreen(), nullptr);
         EXPECT_EQ(playedEffects(), std::vector<std::string>{kClick});
     }
-    EXPECT_FALSE(RATE_US_URL.empty());
+    AppConstants::load();
 }
 
 TEST_F(PubCommentLayerTest, TapOutsideTheButtonsDoesNothing) {

@@ -139,17 +139,21 @@ TEST_F(PubMessageBoxUtilTest, SeveralMessageBoxesCloseOneByOne) {
 
 TEST_F(PubMessageBoxUtilTest, WindowWithTwoButtonsReportsEachWithItsTag) {
     showScreen();
+    // Every type but 1 has both buttons.
     struct Case {
+        int type;
         int buttonTag;
         std::string reported;
     };
     const Case cases[] = {
-        {PubPopWinLayer::kOkTag, "ok exchange"},
-        {PubPopWinLayer::kCancelTag, "cancel exchange"},
+        {2, PubPopWinLayer::kOkTag, "ok exchange"},
+        {2, PubPopWinLayer::kCancelTag, "cancel exchange"},
+        {0, PubPopWinLayer::kCancelTag, "cancel exchange"},
+        {3, PubPopWinLayer::kOkTag, "ok exchange"},
     };
     const float W = visible().width, H = visible().height;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.reported);
+        SCOPED_TRACE(c.reported + " type " + std::to_string(c.type));
         engine::AudioEngine::getInstance()->clearRecord();
         RecordingListener listener;
         PubPopWinLayer* window = PubPopWinLayer::create();
@@ -157,7 +161,7 @@ TEST_F(PubMessageBoxUtilTest, WindowWithTwoButtonsReportsEachWithItsTag) {
         EXPECT_EQ(window->getDelegate(), nullptr);
         window->setDelegate(&listener);
         window->setPopWinTag("exchange");
-        window->createPopUI({"exchange", "", "确定要提现吗？", 2});
+        window->createPopUI({"exchange", "", "确定要提现吗？", c.type});
         screen->addChild(window, 3);
         testsupport::frame();
 

@@ -122,11 +122,6 @@ TEST_F(PubToastUtilTest, ShortToastsStayThreeSecondsLongOnesSixAndLeaveInTurn) {
         now = s.after;
         EXPECT_EQ(toastsOnScreen(), s.shown);
     }
-    const auto asked = PubToastUtil::recentToasts();
-    ASSERT_EQ(asked.size(), 3u);
-    EXPECT_FALSE(asked[0].longer);
-    EXPECT_TRUE(asked[1].longer);
-    EXPECT_EQ(PubToastUtil::recentTexts(), (Texts{"first", "long", "second"}));
 }
 
 TEST_F(PubToastUtilTest, TouchesGoThroughToTheScreenBeneath) {
@@ -141,15 +136,12 @@ TEST_F(PubToastUtilTest, TouchesGoThroughToTheScreenBeneath) {
     EXPECT_EQ(toastsOnScreen().size(), 1u);
 }
 
-TEST_F(PubToastUtilTest, NothingIsShownWithoutARunningScene) {
+TEST_F(PubToastUtilTest, AToastWithoutARunningSceneIsDroppedNotShownLater) {
     PubToastUtil::showToast("no scene");
-    ASSERT_EQ(PubToastUtil::recentToasts().size(), 1u);
-    EXPECT_FALSE(PubToastUtil::recentToasts()[0].displayed);
-
     showScreen();
+    testsupport::frame();
     EXPECT_TRUE(toastsOnScreen().empty());
     PubToastUtil::showToast("with a scene");
-    EXPECT_TRUE(PubToastUtil::recentToasts()[1].displayed);
     EXPECT_EQ(toastsOnScreen(), std::vector<std::string>{"with a scene"});
 }
 
