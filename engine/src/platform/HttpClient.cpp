@@ -220,7 +220,14 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         state_->workerStarted = true;
         // Started under the lock: it reads its entry only after taking the lock.
         State::Thread* self = &state_->threads.emplace_back();
-        self->thread = std::thread(workerLoop, state_, self);
+        try {
+            self->thread = std::thread(workerLoop, state_, self);
+        } catch (...) {
+            // No entry without a thread, or the client would wait for it when it goes.
+            state_->threads.pop_back();
+            state_->workerStarted = false;
+            throw;
+        }
     }
     state_->wake.notify_one();
 }
