@@ -80,6 +80,10 @@ DesktopHost::~DesktopHost() {
     Director::getInstance()->setRenderCallback(nullptr);
     Director::getInstance()->reset();
     app_.reset();
+    // The scenes are gone, so nothing sends any more: the HTTP client's
+    // threads are stopped and joined here, and answers still on their way are
+    // dropped, rather than landing in what exit is tearing down.
+    engine::HttpClient::destroyInstance();
     // Closing the store checkpoints its log into the file: no WAL or shm file
     // is left beside it, and the log does not grow from run to run.
     engine::UserDefault::destroyInstance();

@@ -115,6 +115,19 @@ Route routeOf(const std::string& tag) {
     return Route::Dropped;
 }
 
+// Requests that change what the backend holds (the account with its levels,
+// progress, coins, check-in, cash-out, invitation, feedback, cancellation,
+// WeChat binding): each must reach it once, so the transport may not resend
+// them. The POST requests among them are sent so anyway.
+bool isWrite(const std::string& tag) {
+    for (const char* write :
+         {kTagSaveUserInfo, kTagSaveUserLevel, kTagSaveUserCataLevel, kTagSaveUserCataAllPass, kTagCancelAccount,
+          kTagSaveUserAllPass, kTagSaveGoldCoin, kTagSaveSignin, kTagApplyCash, kTagSaveInvitation,
+          kTagSaveUserFeedBack, kTagBindWxUser})
+        if (tag == write) return true;
+    return false;
+}
+
 bool isDownload(Route route) {
     return route == Route::WxHeadImage || route == Route::NetImage || route == Route::NetFile;
 }
@@ -171,6 +184,7 @@ PubHttpRequestUtil* PubHttpRequestUtil::getInstance() {
 
 void PubHttpRequestUtil::send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate,
                               StillWanted wanted, Settle settle, std::optional<int64_t> coinMark) {
+    request->setSendOnce(isWrite(request->getTag()));
     request->setResponseCallback(
         [this, wanted = std::move(wanted), settle = std::move(settle), coinMark](
             engine::HttpClient* client, std::shared_ptr<engine::HttpResponse> response) {

@@ -1,11 +1,16 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <list>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include "engine/base/MainThread.h"
 #include "engine/platform/CurlTransport.h"
@@ -35,6 +40,103 @@ int refusedPort() {
     return ntohs(addr.sin_port);
 }
 
+// A loopback proxy in front of the backend. It forwards every connection as
+// it is, except that when a request's first line holds `marker` it lets the
+// backend handle the request and then resets the connection instead of
+// passing the answer on: a network that drops between the two.
+class ResettingProxy {
+public:
+    ResettingProxy(int backendPort, std::string marker) : backendPort_(backendPort), marker_(std::move(marker)) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr = loopback(0);
+        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        listen(listener_, 16);
+        acceptor_ = std::thread([this] {
+            for (;;) {
+                const int client = accept(listener_, nullptr, nullptr);
+                if (client < 0) return;
+                std::lock_guard<std::mutex> lock(mutex_);
+                connections_.emplace_back([this, client] { serve(client); });
+            }
+        });
+    }
+    ~ResettingProxy() {
+        stopping_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        close(listener_);
+        for (auto& t : connections_) t.join();
+    }
+
+    int port() const { return port_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    static sockaddr_in loopback(int port) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        return addr;
+    }
+    static bool sendAll(int fd, const char* data, ssize_t size) {
+        while (size > 0) {
+            const ssize_t n = send(fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+    void serve(int client) {
+        const int backend = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr = loopback(backendPort_);
+        bool open = connect(backend, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        bool expectingRequest = true;  // the next bytes from the client begin a request
+        bool marked = false;           // the request under way is one to drop the connection on
+        char buffer[65536];
+        while (open && !stopping_) {
+            pollfd fds[2] = {{client, POLLIN, 0}, {backend, POLLIN, 0}};
+            if (poll(fds, 2, 50) <= 0) continue;
+            if (fds[0].revents) {
+                const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                if (expectingRequest) {
+                    const std::string head(buffer, static_cast<size_t>(n));
+                    marked = head.substr(0, head.find("\r\n")).find(marker_) != std::string::npos;
+                    expectingRequest = false;
+                }
+                open = sendAll(backend, buffer, n);
+            }
+            if (open && fds[1].revents) {
+                const ssize_t n = recv(backend, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                if (marked) {
+                    linger reset{1, 0};
+                    setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                    break;
+                }
+                expectingRequest = true;
+                open = sendAll(client, buffer, n);
+            }
+        }
+        close(client);
+        close(backend);
+    }
+
+    int backendPort_;
+    std::string marker_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::list<std::thread> connections_;
+};
+
 class CurlTransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,9 +154,21 @@ protected:
         });
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(slowMutex);
+            slowWaiting = true;
             slowRelease.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+            slowWaiting = false;
             res.set_content("late", "text/plain");
         });
+        // Writes that count what the backend was asked to do.
+        for (const char* path : {"/mervabase/saveSignin/", "/mervabase/saveUserLevel/"}) {
+            handled[path] = 0;
+            auto count = [this, path](const httplib::Request&, httplib::Response& res) {
+                ++handled.at(path);
+                res.set_content("{\"code\":\"success\"}", "application/json");
+            };
+            s.Post(path, count);
+            s.Get(path, count);
+        }
         ASSERT_TRUE(server.start());
     }
     void TearDown() override {
@@ -69,10 +183,12 @@ protected:
 
     std::shared_ptr<HttpResponse> roundTrip(const std::string& url,
                                             HttpRequest::Type type = HttpRequest::Type::GET,
-                                            const std::string& body = "", bool immediate = false) {
+                                            const std::string& body = "", bool immediate = false,
+                                            bool once = false) {
         std::shared_ptr<HttpResponse> result;
         auto r = HttpRequest::create();
         r->setUrl(url);
+        r->setSendOnce(once);
         r->setRequestType(type);
         r->setRequestData(body);
         r->setTag("t");
@@ -92,6 +208,8 @@ protected:
     std::mutex slowMutex;
     std::condition_variable slowRelease;
     bool released = false;
+    std::atomic<bool> slowWaiting{false};
+    std::map<std::string, std::atomic<int>> handled;
 };
 
 TEST_F(CurlTransportTest, GetWithAQueryReachesTheServer) {
@@ -142,6 +260,65 @@ TEST_F(CurlTransportTest, TransferTimeoutComesFromTheSettings) {
     auto curl = std::dynamic_pointer_cast<engine::CurlTransport>(HttpClient::getInstance()->getTransport());
     ASSERT_TRUE(curl);
     EXPECT_EQ(curl->options().timeoutMs, 300);
+}
+
+// A write goes out once: when the connection is reset after the backend has
+// handled it, the transfer fails and is not sent again on a new connection.
+// A request that may be repeated is resent, as libcurl does on a kept
+// connection that died, which shows the proxy provokes exactly that.
+TEST_F(CurlTransportTest, AWriteWhoseConnectionIsResetAfterTheBackendHandledItIsNotSentAgain) {
+    ResettingProxy proxy(server.port(), "/save");
+    struct Case {
+        const char* name;
+        HttpRequest::Type type;
+        const char* path;
+        bool once;
+        int handled;
+    };
+    const Case cases[] = {
+        {"a POST", HttpRequest::Type::POST, "/mervabase/saveSignin/", false, 1},
+        {"a GET marked as a write", HttpRequest::Type::GET, "/mervabase/saveUserLevel/", true, 1},
+        {"a GET that may repeat", HttpRequest::Type::GET, "/mervabase/saveUserLevel/", false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = handled.at(c.path);
+        // A read first, so the queue thread holds a kept connection through the proxy.
+        auto read = roundTrip(proxy.url("/mervabase/basedata/?app=501&version_number=1.0.0"));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->isSucceed()) << read->getErrorBuffer();
+        auto write = roundTrip(proxy.url(c.path), c.type, "&userid=57&signin_value=1", false, c.once);
+        ASSERT_TRUE(write);
+        EXPECT_FALSE(write->isSucceed());
+        EXPECT_EQ(handled.at(c.path) - before, c.handled);
+        // Reads still go through afterwards.
+        read = roundTrip(proxy.url("/mervabase/basedata/?app=501&version_number=1.0.0"));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->isSucceed()) << read->getErrorBuffer();
+    }
+}
+
+// The host destroys the client at exit with a request under way on a slow
+// backend: the transfer is cancelled rather than waited for, and the
+// client's threads are gone when destroyInstance returns.
+TEST_F(CurlTransportTest, DestroyingTheClientCancelsATransferTheBackendHasNotAnswered) {
+    bool answered = false;
+    auto r = HttpRequest::create();
+    r->setUrl(server.url("/slow"));
+    r->setTag("slow");
+    r->setResponseCallback([&](HttpClient*, std::shared_ptr<HttpResponse>) { answered = true; });
+    auto* client = HttpClient::getInstance();
+    client->send(r);
+    auto transport = client->getTransport();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!slowWaiting && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(slowWaiting);
+
+    HttpClient::destroyInstance();
+    EXPECT_TRUE(slowWaiting);  // the backend has not answered yet
+    engine::drainMainThreadQueue();
+    EXPECT_EQ(transport.use_count(), 1);
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(CurlTransportTest, OnlyWebAddressesAreFetched) {

@@ -106,4 +106,19 @@ TEST_F(StartRunTest, FirstStartReachesTheHubWithTheCheckInAndAnAccountAndTheNext
     EXPECT_EQ(state->getIntegerForKey("userGoldCoin"), coins);  // the backend's balance agrees
 }
 
+// A later start that ends while the base data is still on its way from a
+// slow backend: the host cancels the transfer and returns cleanly (under the
+// sanitizers too) instead of leaving a thread to deliver into what exit is
+// tearing down.
+TEST_F(StartRunTest, ALaterStartEndingWhileTheBackendIsSlowCancelsItsRequestAndExitsCleanly) {
+    engine::UserDefault* state = stored();
+    state->setBoolForKey("agreeSecret", true);
+    ASSERT_TRUE(state->flush());
+    engine::UserDefault::destroyInstance();
+    ASSERT_TRUE(server->setFault("none", 1500));
+
+    ASSERT_EQ(host("--seconds 0.5"), 0) << log();
+    EXPECT_NE(log().find("http request \"basedata\" failed: transfer cancelled"), std::string::npos) << log();
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The bytes of every request the backend client sends.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/AppConstants.h"
 #include "net/NetTestEnv.h"
 
@@ -155,11 +157,16 @@ TEST_F(RequestTest, EveryOperationSendsItsExactBytes) {
         {"loadNetFile#qoz/pic/#a.png", [] { net()->loadNetFile(PICTURE_BASE_URL, "qoz/pic/", "a.png"); },
          false, false, "http://127.0.0.1:8090/pixquill/qoz/pic/a.png", "", ""},
     };
+    // What changes the backend's records goes out once; the transport never resends it.
+    const std::set<std::string> writes = {"saveUserInfo",     "saveUserLevel",  "cancelAccount",  "saveUserCataLevel",
+                                          "saveUserCataAllPass", "saveUserAllPass", "saveGoldCoin", "saveSignin",
+                                          "applyCash",        "saveInvitation", "saveUserFeedBack"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         auto r = sendOne(c.send);
         EXPECT_EQ(r.tag, c.tag);
         EXPECT_EQ(r.queued, c.queued);
+        EXPECT_EQ(r.sendOnce, writes.count(c.tag) == 1);
         EXPECT_EQ(r.isPost(), c.post);
         EXPECT_EQ(r.url, withSignature(c.url, c.signedText));
         EXPECT_EQ(r.body, withSignature(c.body, c.signedText));

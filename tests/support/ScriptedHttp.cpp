@@ -33,6 +33,7 @@ void ScriptedHttp::perform(const engine::HttpRequest& request, engine::HttpRespo
     slot->request.body.assign(data.begin(), data.end());
     slot->request.tag = request.getTag();
     slot->request.queued = engine::HttpClient::onQueueThread();
+    slot->request.sendOnce = request.isSendOnce();
 
     std::unique_lock<std::mutex> lock(mutex_);
     slot->request.index = slots_.size();
@@ -50,6 +51,19 @@ void ScriptedHttp::perform(const engine::HttpRequest& request, engine::HttpRespo
     response.setResponseCode(r.status);
     response.setResponseData(std::vector<char>(r.body.begin(), r.body.end()));
     response.setErrorBuffer(r.error);
+}
+
+void ScriptedHttp::cancelTransfers() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& s : slots_) {
+        if (s->reply) continue;
+        Reply cancelled;
+        cancelled.succeed = false;
+        cancelled.status = 0;
+        cancelled.error = "transfer cancelled";
+        s->reply = cancelled;
+    }
+    changed_.notify_all();
 }
 
 bool ScriptedHttp::waitForRequests(size_t n) {

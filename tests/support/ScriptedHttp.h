@@ -26,6 +26,7 @@ public:
         std::string body;
         std::string tag;
         bool queued = false;  // sent by the client's queue thread, not at once
+        bool sendOnce = false;  // a write the transport must not send twice
         bool isPost() const { return method == engine::HttpRequest::Type::POST; }
     };
     struct Reply {
@@ -42,6 +43,8 @@ public:
     ~ScriptedHttp() override;
 
     void perform(const engine::HttpRequest& request, engine::HttpResponse& response) override;
+    // The client stops: every request still held fails as a transfer would.
+    void cancelTransfers() override;
 
     // Until at least n requests have arrived in all.
     bool waitForRequests(size_t n);

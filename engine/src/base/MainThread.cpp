@@ -13,9 +13,11 @@ struct Queue {
     std::vector<std::function<void()>> pending;
 };
 
+// Never destroyed: a thread still running at exit (a host entry arriving
+// late) may hand work over, and exit must not free the vector under it.
 Queue& queue() {
-    static Queue q;
-    return q;
+    static Queue* q = new Queue;
+    return *q;
 }
 
 // Re-marked on the main thread while workers ask from theirs. No thread is

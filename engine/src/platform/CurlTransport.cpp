@@ -2,17 +2,28 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
+#include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
 
 namespace engine {
+
+struct CurlTransport::Transfer {
+    CURLM* multi = nullptr;
+    bool cancelled = false;  // under transfersMutex_
+};
+
 namespace {
 
+// One easy handle in one multi handle per thread: the multi keeps the
+// connections for the next request, and lets another thread wake a transfer
+// that is waiting on the network.
 struct ThreadHandle {
     CURL* curl = nullptr;
+    CURLM* multi = nullptr;
     ~ThreadHandle() {
+        if (multi) curl_multi_cleanup(multi);
         if (curl) curl_easy_cleanup(curl);
     }
 };
@@ -41,10 +52,20 @@ std::shared_ptr<CurlTransport> CurlTransport::fromSettings() {
     return std::make_shared<CurlTransport>(o);
 }
 
+void CurlTransport::cancelTransfers() {
+    std::lock_guard<std::mutex> lock(transfersMutex_);
+    for (Transfer* t : transfers_) {
+        t->cancelled = true;
+        curl_multi_wakeup(t->multi);
+    }
+}
+
 void CurlTransport::perform(const HttpRequest& request, HttpResponse& response) {
     if (!t_handle.curl) t_handle.curl = curl_easy_init();
+    if (!t_handle.multi) t_handle.multi = curl_multi_init();
     CURL* curl = t_handle.curl;
-    if (!curl) {
+    CURLM* multi = t_handle.multi;
+    if (!curl || !multi) {
         response.setSucceed(false);
         response.setErrorBuffer("curl_easy_init failed");
         return;
@@ -71,6 +92,11 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response) 
     // Download addresses come from server answers: no file:// or other schemes.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // On a kept connection that the server or the network has dropped, curl
+    // sends the request again on a new one when no answer byte came back; the
+    // backend may have acted on the first copy already (coins paid twice). A
+    // fresh connection is never retried, so a write goes out once.
+    if (request.isSendOnce()) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
 
     struct curl_slist* headers = nullptr;
     if (post) {
@@ -85,18 +111,66 @@ void CurlTransport::perform(const HttpRequest& request, HttpResponse& response) 
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
 
-    CURLcode rc = curl_easy_perform(curl);
+    Transfer transfer;
+    transfer.multi = multi;
+    {
+        std::lock_guard<std::mutex> lock(transfersMutex_);
+        transfers_.push_back(&transfer);
+    }
+    CURLcode rc = CURLE_OK;
+    const char* failure = nullptr;  // set when the transfer did not end by itself
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        rc = CURLE_FAILED_INIT;
+        failure = "curl_multi_add_handle failed";
+    } else {
+        for (;;) {
+            int running = 0;
+            const CURLMcode mc = curl_multi_perform(multi, &running);
+            bool done = false;
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+                    rc = message->data.result;
+                    done = true;
+                }
+            }
+            if (done) break;
+            if (mc != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                failure = curl_multi_strerror(mc);
+                break;
+            }
+            {
+                std::lock_guard<std::mutex> lock(transfersMutex_);
+                if (transfer.cancelled) {
+                    rc = CURLE_ABORTED_BY_CALLBACK;
+                    failure = "transfer cancelled: the HTTP client stopped";
+                    break;
+                }
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        // A transfer removed before its end closes its connection, so a
+        // cancelled one leaves nothing half-read in the cache.
+        curl_multi_remove_handle(multi, curl);
+    }
+    {
+        std::lock_guard<std::mutex> lock(transfersMutex_);
+        transfers_.erase(std::find(transfers_.begin(), transfers_.end(), &transfer));
+    }
+
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
     // The handle must not keep pointers into this frame.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
 
     response.setResponseCode(status);
     response.setResponseData(std::move(body));
     response.setSucceed(rc == CURLE_OK);
     if (rc != CURLE_OK) {
-        std::string text = error[0] ? error : curl_easy_strerror(rc);
+        std::string text = failure ? failure : error[0] ? error : curl_easy_strerror(rc);
         log("http request \"%s\" failed: %s", request.getTag().c_str(), text.c_str());
         response.setErrorBuffer(text);
     }

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -14,14 +16,25 @@
 namespace engine {
 
 struct HttpClient::State {
+    // A thread the client started; joined when the client goes.
+    struct Thread {
+        std::thread thread;
+        bool done = false;                        // its work is over; joining is quick
+        std::shared_ptr<HttpTransport> transport;  // what it moves bytes with now, to cancel
+    };
+
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable wake;   // work for the queue thread, or the client stops
+    std::condition_variable ended;  // a thread is done
     std::deque<std::shared_ptr<HttpRequest>> queue;
     std::atomic<size_t> queuedCount{0};  // every request ever queued; lets the worker spin without the lock
     std::atomic<size_t> inFlight{0};     // handed over, completion not yet run or dropped
     std::shared_ptr<HttpTransport> transport;
     bool workerStarted = false;
     bool stopping = false;
+    // The queue thread and the immediate ones; an immediate one is reaped
+    // once done. Elements stay put, so each thread keeps a pointer to its own.
+    std::list<Thread> threads;
     // Read and cleared on the main thread only, like the completions that use it.
     HttpClient* client = nullptr;
 };
@@ -77,7 +90,14 @@ void spinForWork(HttpClient::State& state, size_t seen) {
     }
 }
 
-void workerLoop(std::shared_ptr<HttpClient::State> state) {
+void finished(HttpClient::State& state, HttpClient::State::Thread* self) {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    self->done = true;
+    self->transport.reset();
+    state.ended.notify_all();
+}
+
+void workerLoop(std::shared_ptr<HttpClient::State> state, HttpClient::State::Thread* self) {
     t_queueThread = true;
     size_t taken = 0;
     for (;;) {
@@ -87,14 +107,32 @@ void workerLoop(std::shared_ptr<HttpClient::State> state) {
         {
             std::unique_lock<std::mutex> lock(state->mutex);
             state->wake.wait(lock, [&] { return state->stopping || !state->queue.empty(); });
-            if (state->stopping) return;
+            if (state->stopping) break;
             request = std::move(state->queue.front());
             state->queue.pop_front();
             ++taken;
             transport = state->transport;
+            self->transport = transport;
         }
         transfer(state, transport, request);
     }
+    finished(*state, self);
+}
+
+// Joins the immediate threads that are done, so a long session does not
+// collect them.
+void reapDone(HttpClient::State& state) {
+    std::list<HttpClient::State::Thread> done;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (auto it = state.threads.begin(); it != state.threads.end();) {
+            auto next = std::next(it);
+            if (it->done) done.splice(done.end(), state.threads, it);
+            it = next;
+        }
+    }
+    for (auto& t : done)
+        if (t.thread.joinable()) t.thread.join();
 }
 
 }  // namespace
@@ -121,12 +159,36 @@ size_t HttpClient::requestsInFlight() const {
     return state_->inFlight.load(std::memory_order_acquire);
 }
 
+// Threads are stopped and joined before the client goes: a transfer under
+// way is cancelled, what it brings back is dropped, and nothing of the
+// client's runs on after the host returns from main().
 HttpClient::~HttpClient() {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->stopping = true;
-    state_->queue.clear();
-    state_->client = nullptr;
-    state_->wake.notify_all();
+    std::list<State::Thread> threads;
+    {
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->stopping = true;
+        state_->queue.clear();
+        state_->client = nullptr;
+        state_->wake.notify_all();
+        const auto allDone = [&] {
+            for (const auto& t : state_->threads)
+                if (!t.done) return false;
+            return true;
+        };
+        // Again and again: a thread may only reach its transport after a cancel.
+        while (!allDone()) {
+            std::vector<std::shared_ptr<HttpTransport>> busy;
+            for (const auto& t : state_->threads)
+                if (!t.done && t.transport) busy.push_back(t.transport);
+            lock.unlock();
+            for (const auto& transport : busy) transport->cancelTransfers();
+            lock.lock();
+            state_->ended.wait_for(lock, std::chrono::milliseconds(5), allDone);
+        }
+        threads.swap(state_->threads);
+    }
+    for (auto& t : threads)
+        if (t.thread.joinable()) t.thread.join();
 }
 
 void HttpClient::setTransport(std::shared_ptr<HttpTransport> transport) {
@@ -154,25 +216,46 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
     state_->queuedCount.fetch_add(1, std::memory_order_release);
     if (!state_->workerStarted) {
         state_->workerStarted = true;
-        // Detached: it owns a share of the state and ends when the client goes.
-        std::thread(workerLoop, state_).detach();
+        // Started under the lock: it reads its entry only after taking the lock.
+        State::Thread* self = &state_->threads.emplace_back();
+        try {
+            self->thread = std::thread(workerLoop, state_, self);
+        } catch (...) {
+            // No entry without a thread, or the client would wait for it when it goes.
+            state_->threads.pop_back();
+            state_->workerStarted = false;
+            throw;
+        }
     }
     state_->wake.notify_one();
 }
 
 void HttpClient::sendImmediate(std::shared_ptr<HttpRequest> request) {
     if (!request) return;
+    reapDone(*state_);
     auto transport = transportForSending();
     auto state = state_;
     state->inFlight.fetch_add(1, std::memory_order_acq_rel);
     try {
-        std::thread([state, transport, request]() { transfer(state, transport, request); }).detach();
+        std::lock_guard<std::mutex> lock(state->mutex);
+        State::Thread* self = &state->threads.emplace_back();
+        self->transport = transport;
+        try {
+            self->thread = std::thread([state, transport, request, self]() {
+                transfer(state, transport, request);
+                finished(*state, self);
+            });
+        } catch (...) {
+            state->threads.pop_back();
+            throw;
+        }
+        return;
     } catch (const std::system_error& e) {
         logError("cannot start a thread for an HTTP request: %s", e.what());
-        auto response = std::make_shared<HttpResponse>(request);
-        response->setErrorBuffer("no thread for the request");
-        deliver(state, std::move(response));
     }
+    auto response = std::make_shared<HttpResponse>(request);
+    response->setErrorBuffer("no thread for the request");
+    deliver(state, std::move(response));
 }
 
 }  // namespace engine

@@ -238,3 +238,27 @@ TEST_F(HttpClientTest, RequestsCountAsInFlightUntilTheirCompletionHasRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// At exit the host destroys the client while transfers are under way: they
+// are cancelled, the client's threads are gone when destroyInstance returns
+// (they let go of the transport), and what they bring back is dropped.
+TEST_F(HttpClientTest, DestroyingTheClientCancelsItsTransfersJoinsItsThreadsAndDropsTheAnswers) {
+    auto* client = HttpClient::getInstance();
+    client->send(request("saveUserInfo"));
+    client->send(request("getCashNotice"));  // still queued: never sent
+    client->sendImmediate(request("basedata"));
+    client->sendImmediate(request("loadNetFile#a/#1.png"));
+    ASSERT_TRUE(http->waitForRequests(3));
+
+    HttpClient::destroyInstance();
+    // The cancelled transfers' completions wait in the main-thread queue and hold the client's state.
+    engine::drainMainThreadQueue();
+    EXPECT_EQ(http.use_count(), 1);
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(http->arrived(), 3u);
+    EXPECT_EQ(http->unanswered(), 0u);
+}
+
+}  // namespace

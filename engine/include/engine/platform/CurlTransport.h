@@ -1,14 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/platform/HttpTransport.h"
 
 namespace engine {
 
 // HTTP and HTTPS through libcurl. Each worker thread keeps one handle, so a
-// thread that sends one request after another reuses its connection.
+// thread that sends one request after another reuses its connection; a
+// request that must go out once (HttpRequest::isSendOnce) takes a fresh one.
 // Certificates and host names are verified; no proxy is taken from the
 // environment; only http and https addresses are fetched.
 class CurlTransport : public HttpTransport {
@@ -30,9 +33,14 @@ public:
 
     const Options& options() const { return options_; }
     void perform(const HttpRequest& request, HttpResponse& response) override;
+    void cancelTransfers() override;
+
+    struct Transfer;
 
 private:
     Options options_;
+    std::mutex transfersMutex_;
+    std::vector<Transfer*> transfers_;  // under way, to wake when cancelled
 };
 
 }  // namespace engine

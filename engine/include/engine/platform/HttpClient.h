@@ -15,8 +15,8 @@ namespace engine {
 class HttpClient {
 public:
     static HttpClient* getInstance();
-    // Stops the worker after its current request; queued requests and
-    // completions not yet run are dropped.
+    // Cancels the transfers under way and joins the client's threads before
+    // it returns; queued requests and completions not yet run are dropped.
     static void destroyInstance();
 
     // Without one, the first request installs libcurl configured from the settings.

@@ -33,6 +33,12 @@ public:
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
 
+    // A write the backend must see once: it goes out on a fresh connection,
+    // so a connection that died in the keep-alive cache cannot make the
+    // transport send it again. POST requests are always sent so.
+    void setSendOnce(bool once) { sendOnce_ = once; }
+    bool isSendOnce() const { return sendOnce_ || type_ == Type::POST; }
+
     void setResponseCallback(HttpResponseCallback callback) { callback_ = std::move(callback); }
     const HttpResponseCallback& getResponseCallback() const { return callback_; }
 
@@ -41,6 +47,7 @@ private:
     Type type_ = Type::GET;
     std::vector<char> data_;
     std::string tag_;
+    bool sendOnce_ = false;
     HttpResponseCallback callback_;
 };
 

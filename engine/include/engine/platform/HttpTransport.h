@@ -12,6 +12,10 @@ class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     virtual void perform(const HttpRequest& request, HttpResponse& response) = 0;
+    // Called from another thread when the client stops: the transfers under
+    // way end soon, as failed. Transfers that start later are not affected;
+    // the client calls it again until its threads are done.
+    virtual void cancelTransfers() {}
 };
 
 }  // namespace engine
