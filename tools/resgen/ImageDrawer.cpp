@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "PanelArea.h"
 #include "Palette.h"
 #include "QrPainter.h"
 #include "Shapes.h"
@@ -157,6 +158,17 @@ float margin(const Ctx& k) {
     return std::max(3.f, 0.03f * k.S);
 }
 
+// The panel styles' body, where texts stand (PanelArea).
+PanelBody bodyOf(const Ctx& k) {
+    PanelBody b;
+    panelBody(k.entry, &b);
+    return b;
+}
+
+void panelBodyDraw(Ctx& k, const PanelBody& b, bool dropShadow) {
+    body(k, b.x0, b.y0, b.x1, b.y1, b.radius, k.pal.light, k.pal.main, k.pal.border, b.border, dropShadow);
+}
+
 // --- styles ---------------------------------------------------------------
 
 void drawBackground(Ctx& k) {
@@ -183,9 +195,7 @@ void drawBackground(Ctx& k) {
 }
 
 void drawPanel(Ctx& k) {
-    float m = margin(k);
-    body(k, m, m, k.W - m, k.H - m * 1.6f, 0.06f * k.S, k.pal.light, k.pal.main, k.pal.border,
-         std::max(4.f, 0.014f * k.S), true);
+    panelBodyDraw(k, bodyOf(k), true);
     if (!k.entry.label.empty()) {
         text(k, k.entry.label, k.cx, 0.26f * k.H, 0.8f * k.W, 0.1f * k.H, k.pal.ink, false);
         Palette gold;
@@ -198,15 +208,15 @@ void drawPanel(Ctx& k) {
 // A list panel that a table covers exactly: drawn to its edges with a thin border and small
 // corners, so the rows' texts stay inside it.
 void drawListPanel(Ctx& k) {
-    body(k, 1, 1, k.W - 1, k.H - 1, 0.03f * k.S, k.pal.light, k.pal.main, k.pal.border,
-         std::max(3.f, 0.01f * k.S), false);
+    panelBodyDraw(k, bodyOf(k), false);
 }
 
 // A panel whose lower part is a red band, for white texts at its foot (the QR popup's steps).
 void drawFootPanel(Ctx& k) {
-    float m = margin(k), bw = std::max(4.f, 0.014f * k.S) * 1.6f, r = 0.06f * k.S;
-    float x0 = m, y0 = m, x1 = k.W - m, y1 = k.H - m * 1.6f, top = 0.7f * k.H;
-    body(k, x0, y0, x1, y1, r, k.pal.light, k.pal.main, k.pal.border, std::max(4.f, 0.014f * k.S), true);
+    const PanelBody b = bodyOf(k);
+    float bw = b.border * 1.6f, r = b.radius;
+    float x0 = b.x0, y0 = b.y0, x1 = b.x1, y1 = b.y1, top = 0.7f * k.H;
+    panelBodyDraw(k, b, true);
     Palette red;
     Palette::byName("red", &red);
     k.c.fill(
@@ -221,9 +231,7 @@ void drawFootPanel(Ctx& k) {
 
 // A panel whose texts start below its top quarter: the title rides in that band.
 void drawTitlePanel(Ctx& k) {
-    float m = margin(k);
-    body(k, m, m, k.W - m, k.H - m * 1.6f, 0.06f * k.S, k.pal.light, k.pal.main, k.pal.border,
-         std::max(4.f, 0.014f * k.S), true);
+    panelBodyDraw(k, bodyOf(k), true);
     Palette red, gold;
     Palette::byName("red", &red);
     Palette::byName("gold", &gold);
@@ -240,16 +248,15 @@ void drawTitlePanel(Ctx& k) {
 }
 
 void drawCard(Ctx& k) {
-    float m = margin(k) * 0.7f, r = 0.1f * k.S;
-    body(k, m, m, k.W - m, k.H - m * 1.5f, r, k.pal.light, k.pal.main, k.pal.border,
-         std::max(3.f, 0.025f * k.S), true);
+    const PanelBody b = bodyOf(k);
+    panelBodyDraw(k, b, true);
     // A darker caption band along the top.
-    float bw = std::max(3.f, 0.025f * k.S) * 1.5f;
+    float bw = b.border * 1.5f, r = b.radius;
     k.c.fill(
-        m, m, k.W - m, 0.24f * k.H,
+        b.x0, b.y0, b.x1, 0.24f * k.H,
         [&](float x, float y) {
-            float d = shapes::roundRect(x, y, k.cx, (m + k.H - m * 1.5f) / 2, (k.W - 2 * m) / 2 - bw,
-                                        (k.H - m * 2.5f) / 2 - bw, r - bw);
+            float d = shapes::roundRect(x, y, k.cx, (b.y0 + b.y1) / 2, (b.x1 - b.x0) / 2 - bw,
+                                        (b.y1 - b.y0) / 2 - bw, r - bw);
             return std::max(d, y - 0.24f * k.H);
         },
         Solid{k.pal.dark.withAlpha(0.35f)});
@@ -261,17 +268,14 @@ void drawRays(Ctx& k) {
     Palette gold;
     Palette::byName("gold", &gold);
     rays(k, k.cx, k.cy, 0.55f * std::hypot(k.W, k.H), 18, gold.light.withAlpha(0.55f));
-    float inset = 0.1f * k.S;
-    body(k, inset, inset, k.W - inset, k.H - inset, 0.07f * k.S, k.pal.light, k.pal.main, k.pal.border,
-         std::max(4.f, 0.014f * k.S), true);
+    panelBodyDraw(k, bodyOf(k), true);
 }
 
 void drawAward(Ctx& k) {
     Palette gold;
     Palette::byName("gold", &gold);
     rays(k, k.cx, k.cy, 0.6f * std::hypot(k.W, k.H), 20, gold.light.withAlpha(0.6f));
-    body(k, 0.15f * k.W, 0.15f * k.H, 0.85f * k.W, 0.85f * k.H, 0.06f * k.S, k.pal.light, k.pal.main,
-         k.pal.border, std::max(4.f, 0.016f * k.S), true);
+    panelBodyDraw(k, bodyOf(k), true);
     for (int i = 0; i < 3; ++i) star(k, k.cx + (i - 1) * 0.12f * k.W, 0.1f * k.H, 0.045f * k.W, gold.light);
 }
 
