@@ -4,12 +4,14 @@
 
 namespace {
 
+// Thin edges: screens put their texts at fixed fractions of a panel's size,
+// so a wide transparent margin or a thick border would take them.
 float edgeMargin(float s) {
-    return std::max(3.f, 0.03f * s);
+    return std::max(2.f, 0.006f * s);
 }
 
 float borderWidth(float s) {
-    return std::max(4.f, 0.014f * s);
+    return std::max(3.f, 0.006f * s);
 }
 
 }  // namespace
@@ -21,12 +23,13 @@ bool panelBody(const ImageSpec& entry, PanelBody* out) {
     if (style == "panel" || style == "title-panel" || style == "foot-panel") {
         // The bottom margin leaves room for the drop shadow.
         const float m = edgeMargin(S);
-        b = {m, m, W - m, H - 1.6f * m, 0.06f * S, borderWidth(S)};
+        b = {m, m, W - m, H - 2.5f * m, 0.05f * S, borderWidth(S)};
     } else if (style == "list-panel") {
-        b = {1, 1, W - 1, H - 1, 0.03f * S, std::max(3.f, 0.01f * S)};
+        // The table's first row starts at the top edge: a hairline border.
+        b = {1, 1, W - 1, H - 1, 0.03f * S, std::max(2.f, 0.0025f * S)};
     } else if (style == "card") {
-        const float m = edgeMargin(S) * 0.7f;
-        b = {m, m, W - m, H - 1.5f * m, 0.1f * S, std::max(3.f, 0.025f * S)};
+        const float m = edgeMargin(S);
+        b = {m, m, W - m, H - 2.5f * m, 0.08f * S, std::max(3.f, 0.015f * S)};
     } else if (style == "rays") {
         const float inset = 0.1f * S;
         b = {inset, inset, W - inset, H - inset, 0.07f * S, borderWidth(S)};
