@@ -271,6 +271,29 @@ void drawRays(Ctx& k) {
     panelBodyDraw(k, bodyOf(k), true);
 }
 
+// The pass-reward card: a pale middle for the red amount over its coin
+// picture, deep red bands at the top and the foot for the white texts
+// that the popups put there.
+void drawRaysBands(Ctx& k) {
+    Palette gold, ruby;
+    Palette::byName("gold", &gold);
+    Palette::byName("ruby", &ruby);
+    rays(k, k.cx, k.cy, 0.55f * std::hypot(k.W, k.H), 18, gold.light.withAlpha(0.55f));
+    const PanelBody b = bodyOf(k);
+    body(k, b.x0, b.y0, b.x1, b.y1, b.radius, Rgba{255, 238, 156, 1}, Rgba{255, 222, 116, 1}, k.pal.border,
+         b.border, true);
+    const float in = b.border * 1.6f, hh = (b.y1 - b.y0) / 2 - in;
+    const float top = b.y0 + 0.3f * (b.y1 - b.y0), foot = b.y0 + 0.8f * (b.y1 - b.y0);
+    auto inside = [&](float x, float y) {
+        return shapes::roundRect(x, y, k.cx, (b.y0 + b.y1) / 2, (b.x1 - b.x0) / 2 - in, hh,
+                                 std::max(0.f, b.radius - in));
+    };
+    k.c.fill(b.x0, b.y0, b.x1, top, [&](float x, float y) { return std::max(inside(x, y), y - top); },
+             Gradient{ruby.light, ruby.main, b.y0, top});
+    k.c.fill(b.x0, foot, b.x1, b.y1, [&](float x, float y) { return std::max(inside(x, y), foot - y); },
+             Gradient{ruby.light, ruby.main, foot, b.y1});
+}
+
 void drawAward(Ctx& k) {
     Palette gold;
     Palette::byName("gold", &gold);
@@ -900,6 +923,7 @@ const std::map<std::string, StyleFn>& styles() {
         {"foot-panel", drawFootPanel},
         {"card", drawCard},
         {"rays", drawRays},
+        {"rays-bands", drawRaysBands},
         {"award", drawAward},
         {"button", drawButton},
         {"button-pressed", drawButton},

@@ -30,7 +30,7 @@ bool panelBody(const ImageSpec& entry, PanelBody* out) {
     } else if (style == "card") {
         const float m = edgeMargin(S);
         b = {m, m, W - m, H - 2.5f * m, 0.08f * S, std::max(3.f, 0.015f * S)};
-    } else if (style == "rays") {
+    } else if (style == "rays" || style == "rays-bands") {
         const float inset = 0.1f * S;
         b = {inset, inset, W - inset, H - inset, 0.07f * S, borderWidth(S)};
     } else if (style == "award") {
