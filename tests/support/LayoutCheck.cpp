@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include <SDL.h>
+
 #include "PanelArea.h"
 #include "engine/base/Director.h"
 #include "engine/render/Renderer.h"
@@ -49,6 +51,8 @@ struct Item {
     std::string text;
     const Panel* panel = nullptr;  // a panel picture, for pictures
     engine::AffineTransform world;
+    engine::Color4B colour;  // texts: as drawn, alpha the displayed opacity
+    float points = 0;        // texts: the font size on the screen
 };
 
 // The panel pictures of the manifest: the area inside the border, in pixels, and the picture's size.
@@ -162,6 +166,7 @@ public:
 
     std::vector<Item> items;
     std::vector<std::string> faults;
+    std::vector<engine::Label*> labels;  // every drawn label, to draw the screen without them
 
 private:
     void take(const engine::Node* node, uint8_t opacity) {
@@ -172,7 +177,13 @@ private:
             const Rect box = label->getDrawnRect();
             if (empty(box)) return;
             const Rect drawn = world.apply(box);
-            Item item{Item::kText, node, drawn, intersect(drawn, clip.rect), label->getString(), nullptr, world};
+            Item item{Item::kText, node, drawn, intersect(drawn, clip.rect), label->getString(), nullptr, world, {}, 0};
+            const engine::Color4B& t = label->getTextColor();
+            const engine::Color3B n = label->getDisplayedColor();
+            item.colour = engine::Color4B(uint8_t(t.r * n.r / 255), uint8_t(t.g * n.g / 255),
+                                          uint8_t(t.b * n.b / 255), uint8_t(t.a * opacity / 255));
+            item.points = label->getFontSize() * std::hypot(world.c, world.d);
+            labels.push_back(const_cast<engine::Label*>(label));
             checkCut(item, clip);
             if (!empty(item.visible)) items.push_back(item);
             return;
@@ -192,7 +203,7 @@ private:
         }
         if (opacity < 128 || size.width <= 0 || size.height <= 0) return;
         const Rect drawn = world.apply(Rect(0, 0, size.width, size.height));
-        Item item{Item::kPicture, node, drawn, intersect(drawn, clip.rect), resourceName(path), nullptr, world};
+        Item item{Item::kPicture, node, drawn, intersect(drawn, clip.rect), resourceName(path), nullptr, world, {}, 0};
         item.panel = panelOf(item.text, size);
         if (!empty(item.visible)) items.push_back(item);
     }
@@ -285,6 +296,68 @@ void checkPanels(const std::vector<Item>& items, std::vector<std::string>& fault
     }
 }
 
+
+// WCAG relative luminance of an sRGB colour.
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+// Readable text: 4.5:1 against what lies under it, 3:1 from 36 points up.
+// The background is the screen drawn without its labels, averaged over the
+// label's box; a text drawn half transparent is blended into it first.
+void checkContrast(const std::vector<Item>& items, SDL_Surface* plain, const engine::Renderer& renderer,
+                   std::vector<std::string>& faults) {
+    if (!plain) return;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.kind != Item::kText || item.colour.a < 128) continue;
+        // A text that a popup's shade or picture covers is not read.
+        bool covered = false;
+        for (size_t k = i + 1; k < items.size() && !covered; ++k)
+            covered = items[k].kind == Item::kPicture && covers(items[k].visible, item.visible, 0);
+        if (covered) continue;
+        const Vec2 a = renderer.worldToPixel(Vec2(item.visible.getMinX(), item.visible.getMaxY()));
+        const Vec2 b = renderer.worldToPixel(Vec2(item.visible.getMaxX(), item.visible.getMinY()));
+        const int x0 = std::max(0, int(std::lround(a.x))), y0 = std::max(0, int(std::lround(a.y)));
+        const int x1 = std::min(plain->w, int(std::lround(b.x))), y1 = std::min(plain->h, int(std::lround(b.y)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        double r = 0, g = 0, bl = 0;
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(plain->pixels) +
+                                                                 y * plain->pitch);
+            for (int x = x0; x < x1; ++x) {
+                uint8_t pr, pg, pb;
+                SDL_GetRGB(row[x], plain->format, &pr, &pg, &pb);
+                r += pr;
+                g += pg;
+                bl += pb;
+            }
+        }
+        const double n = double(x1 - x0) * (y1 - y0), alpha = item.colour.a / 255.0;
+        r /= n;
+        g /= n;
+        bl /= n;
+        const double text = luminance(alpha * item.colour.r + (1 - alpha) * r,
+                                      alpha * item.colour.g + (1 - alpha) * g,
+                                      alpha * item.colour.b + (1 - alpha) * bl);
+        const double under = luminance(r, g, bl);
+        const double ratio = (std::max(text, under) + 0.05) / (std::min(text, under) + 0.05);
+        const double needed = item.points >= 36 ? 3.0 : 4.5;
+        if (ratio < needed) {
+            std::ostringstream line;
+            line.precision(3);
+            line << quoted(item.text) << " " << describe(item.visible) << " has contrast " << ratio << ":1 (needs "
+                 << needed << ") in (" << int(item.colour.r) << "," << int(item.colour.g) << ","
+                 << int(item.colour.b) << ") on (" << int(r) << "," << int(g) << "," << int(bl) << ")";
+            faults.push_back(line.str());
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> layoutFaults(int widthPixels) {
@@ -308,6 +381,32 @@ std::vector<std::string> layoutFaults(int widthPixels) {
     faults = walker.faults;
     checkPairs(walker.items, faults);
     checkPanels(walker.items, faults);
+    return faults;
+}
+
+std::vector<std::string> contrastFaults(int widthPixels) {
+    std::vector<std::string> faults;
+    auto* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    if (!scene) return faults;
+    const engine::Size design = director->getVisibleSize();
+    const int heightPixels = static_cast<int>(std::lround(widthPixels * design.height / design.width));
+    auto renderer = engine::Renderer::createOffscreen(widthPixels, heightPixels);
+    if (!renderer) {
+        faults.push_back("no offscreen renderer");
+        return faults;
+    }
+    renderer->render(scene);
+    const Vec2 origin = director->getVisibleOrigin();
+    Walker walker(Rect(origin.x, origin.y, design.width, design.height));
+    walker.walk(scene, 255, false);
+    // The screen without its texts, for what each text stands on.
+    for (engine::Label* label : walker.labels) label->setVisible(false);
+    renderer->render(scene);
+    SDL_Surface* plain = renderer->readPixels();
+    for (engine::Label* label : walker.labels) label->setVisible(true);
+    checkContrast(walker.items, plain, *renderer, faults);
+    if (plain) SDL_FreeSurface(plain);
     return faults;
 }
 

@@ -23,6 +23,12 @@ std::vector<std::string> layoutFaults(int widthPixels);
 // 1080 pixels wide, without repeats.
 std::vector<std::string> layoutFaults();
 
+// Texts of the running scene at that width that reach less than 4.5:1
+// (3:1 from 36 points up) against what lies under their box, the screen
+// drawn without its labels; texts under a popup's shade do not count.
+// Not part of layoutFaults(): many screens' colours still fall short.
+std::vector<std::string> contrastFaults(int widthPixels);
+
 // Fails the running test for each fault, saying which picture it was in.
 void expectCleanLayout(const std::string& where);
 

@@ -247,6 +247,45 @@ void drawTitlePanel(Ctx& k) {
                       &shade);
 }
 
+// Fills the band [top, foot) of a panel body inside its rim, for a text
+// that needs a ground of its own.
+void innerBand(Ctx& k, const PanelBody& b, float top, float foot, const Rgba& colour) {
+    const float in = b.border * 1.6f;
+    auto inside = [&](float x, float y) {
+        return shapes::roundRect(x, y, k.cx, (b.y0 + b.y1) / 2, (b.x1 - b.x0) / 2 - in, (b.y1 - b.y0) / 2 - in,
+                                 std::max(0.f, b.radius - in));
+    };
+    k.c.fill(b.x0, top, b.x1, foot,
+             [&](float x, float y) { return std::max(inside(x, y), std::max(top - y, y - foot)); },
+             Solid{colour});
+}
+
+// Grounds that carry the screens' fixed text colours at 4.5:1: white on the
+// deep ones, brown (154,94,0) on the pale one, the pale grey (196,176,145)
+// and the orange (253,152,2) on the darkest.
+const Rgba kDeepBrown{128, 72, 0, 1};
+const Rgba kDeepRed{150, 20, 10, 1};
+const Rgba kMaroon{96, 10, 6, 1};
+const Rgba kPaleCream{255, 246, 214, 1};
+const Rgba kNight{70, 45, 20, 1};
+
+// A day or check-in item card: its white caption on a deep band along the
+// top, its brown coins on a pale band along the foot.
+void drawBandCard(Ctx& k) {
+    const PanelBody b = bodyOf(k);
+    panelBodyDraw(k, b, true);
+    innerBand(k, b, b.y0, 0.26f * k.H, k.entry.colour == "red" ? kDeepRed : kDeepBrown);
+    innerBand(k, b, 0.74f * k.H, b.y1, kPaleCream);
+}
+
+// A coin popup's panel: deep red under its white headline (at the top or the
+// middle), darker still under the balance row's orange at the foot.
+void drawBandPanel(Ctx& k) {
+    const PanelBody b = bodyOf(k);
+    body(k, b.x0, b.y0, b.x1, b.y1, b.radius, kDeepRed.scaled(1.15f), kDeepRed, k.pal.border, b.border, true);
+    innerBand(k, b, 0.8f * k.H, b.y1, kMaroon);
+}
+
 void drawCard(Ctx& k) {
     const PanelBody b = bodyOf(k);
     panelBodyDraw(k, b, true);
@@ -381,6 +420,18 @@ void drawBox(Ctx& k) {
     Rgba bottom = c == "blue" ? Rgba{206, 230, 255, 1} : k.pal.main;
     body(k, inset, inset, k.W - inset, k.H - inset, 0.16f * k.S, top, bottom,
          c == "blue" ? k.pal.main : k.pal.border, border, false);
+    if (k.entry.style == "tier-box") {
+        // A cash-out tier's pale subtitle stands on a dark foot band.
+        const float in = border * 1.6f, top = 0.68f * k.H;
+        k.c.fill(
+            inset, top, k.W - inset, k.H - inset,
+            [&](float x, float y) {
+                return std::max(shapes::roundRect(x, y, k.cx, k.cy, k.W / 2 - inset - in, k.H / 2 - inset - in,
+                                                  std::max(0.f, 0.16f * k.S - in)),
+                                top - y);
+            },
+            Solid{kNight});
+    }
     if (c == "blue") {  // a glow marks the cursor cell
         k.c.fill(
             0, 0, k.W, k.H,
@@ -390,7 +441,7 @@ void drawBox(Ctx& k) {
             },
             Solid{k.pal.light.withAlpha(0.8f)});
     }
-    if ((c == "gold" || c == "grey") && k.W != k.H) {  // selected tier: a tick in the corner
+    if ((c == "gold" || c == "grey") && k.W != k.H && k.entry.style != "tier-box") {  // selected tier: a tick in the corner
         float t = 0.3f * k.S, x1 = k.W - border * 0.7f, y1 = k.H - border * 0.7f;
         k.c.fill(
             x1 - t, y1 - t, x1, y1,
@@ -685,6 +736,24 @@ void drawDivider(Ctx& k) {
         });
 }
 
+// A coin history row's divider along its bottom, with a dark ground above it
+// at the left for the row's pale date.
+void drawDateDivider(Ctx& k) {
+    const float line = 4;
+    k.c.fill(
+        0, k.H - line, k.W, k.H, [](float, float) { return -1.f; },
+        [&](float x, float) {
+            float edge = std::min(x, k.W - x) / (0.08f * k.W);
+            return k.pal.border.withAlpha(0.8f * std::clamp(edge, 0.f, 1.f));
+        });
+    const float x0 = 0.02f * k.W, x1 = 0.5f * k.W, y0 = 0.06f * k.H, y1 = k.H - 2 * line, r = 0.2f * (y1 - y0);
+    k.c.fill(x0, y0, x1, y1,
+             [&](float x, float y) {
+                 return shapes::roundRect(x, y, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, r);
+             },
+             Solid{kNight});
+}
+
 void drawBarTrack(Ctx& k) {
     float r = k.H / 2 - 0.5f;
     auto pill = [&](float x, float y) { return shapes::roundRect(x, y, k.cx, k.cy, k.W / 2 - 0.5f, r, r); };
@@ -922,6 +991,10 @@ const std::map<std::string, StyleFn>& styles() {
         {"title-panel", drawTitlePanel},
         {"foot-panel", drawFootPanel},
         {"card", drawCard},
+        {"band-card", drawBandCard},
+        {"band-panel", drawBandPanel},
+        {"tier-box", drawBox},
+        {"date-divider", drawDateDivider},
         {"rays", drawRays},
         {"rays-bands", drawRaysBands},
         {"award", drawAward},

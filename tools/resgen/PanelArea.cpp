@@ -20,14 +20,14 @@ bool panelBody(const ImageSpec& entry, PanelBody* out) {
     const float W = float(entry.width), H = float(entry.height), S = std::min(W, H);
     const std::string& style = entry.style;
     PanelBody b;
-    if (style == "panel" || style == "title-panel" || style == "foot-panel") {
+    if (style == "panel" || style == "title-panel" || style == "foot-panel" || style == "band-panel") {
         // The bottom margin leaves room for the drop shadow.
         const float m = edgeMargin(S);
         b = {m, m, W - m, H - 2.5f * m, 0.05f * S, borderWidth(S)};
     } else if (style == "list-panel") {
         // The table's first row starts at the top edge: a hairline border.
         b = {1, 1, W - 1, H - 1, 0.03f * S, std::max(2.f, 0.0025f * S)};
-    } else if (style == "card") {
+    } else if (style == "card" || style == "band-card") {
         const float m = edgeMargin(S);
         b = {m, m, W - m, H - 2.5f * m, 0.08f * S, std::max(3.f, 0.015f * S)};
     } else if (style == "rays" || style == "rays-bands") {
