@@ -17,6 +17,7 @@
 #include "hub/QozMain.h"
 #include "support/ScratchResources.h"
 #include "support/Snapshot.h"
+#include "ui/common/NoticePopup.h"
 
 using engine::AudioEngine;
 using Kind = engine::AudioEngine::EventKind;
@@ -329,6 +330,16 @@ TEST_F(GameWelcomeTest, LongPermissionsOpenAtTheirFirstLineAndScrollToTheirEndWi
     const float labelTop = label->convertToWorldSpace(engine::Vec2(0, h)).y;
     EXPECT_NEAR(labelTop, view->convertToWorldSpace(engine::Vec2(0, vh)).y, 0.01f);
     EXPECT_EQ(label->getString().substr(0, 3), "【");
+    // The view keeps its top at bgY + 0.4·bgH and ends where the consent text's box begins,
+    // so no scrolled line is drawn over that text.
+    engine::Node* panel = popup->getChildByTag(noticePopup::kPanelTag);
+    auto* consent = dynamic_cast<engine::RichText*>(panel->getChildByTag(noticePopup::kTextTag));
+    ASSERT_NE(consent, nullptr);
+    const float bgH = panel->getContentSize().height, bgY = panel->getPositionY();
+    const float textTop = consent->convertToWorldSpace(engine::Vec2(0, consent->getContentSize().height)).y;
+    EXPECT_NEAR(view->convertToWorldSpace(engine::Vec2(0, vh)).y, bgY + 0.4f * bgH, 0.01f);
+    EXPECT_NEAR(view->convertToWorldSpace(engine::Vec2(0, 0)).y, textTop, 0.01f);
+    EXPECT_NEAR(textTop, bgY - 0.12f * bgH, 0.01f);
 
     const engine::Vec2 mid = view->convertToWorldSpace(engine::Vec2(view->getViewSize().width / 2, vh / 2));
     auto drag = [&](float dy) {

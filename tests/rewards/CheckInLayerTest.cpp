@@ -2,6 +2,7 @@
 
 #include "rewards/CheckInLayer.h"
 #include "rewards/RewardsTestEnv.h"
+#include "support/LayoutCheck.h"
 #include "support/Snapshot.h"
 #include "ui/common/PopupParts.h"
 
@@ -80,7 +81,11 @@ TEST_F(CheckInLayerTest, TheDayOfTheCycleFollowsTheLastCheckIn) {
         if (!c.last.empty()) P::setLastSigninDate(c.last);
         P::setSigninCount(c.count);
         CheckInLayer* dialog = open();
-        if (c.shot) testsupport::snapshot(c.shot);
+        if (c.shot) {
+            testsupport::snapshot(c.shot);
+            // White captions and brown coins, on gold cards and on the red current day.
+            for (int width : {540, 1080}) EXPECT_EQ(testsupport::contrastFaults(width), std::vector<std::string>());
+        }
         EXPECT_EQ(dialog->getDay(), c.day);
         EXPECT_EQ(dialog->isTodayTaken(), c.taken);
         EXPECT_EQ(markedDays(dialog), c.marked);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "engine/render/Capture.h"
+#include "support/LayoutCheck.h"
 
 namespace testsupport {
 
@@ -16,6 +17,7 @@ std::string snapshot(const std::string& name) {
     std::string file = name;
     if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
     const std::string path = testOutputDir() + file;
+    expectCleanLayout(file);
     return engine::snapshot(path) ? path : std::string();
 }
 

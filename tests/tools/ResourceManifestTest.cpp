@@ -247,8 +247,9 @@ TEST(ResourceManifest, SizesFitTheLayouts) {
         {"progress fill over track width", double(fill.width) / track.width, 0.48, 0.52},
         {"progress track over fill height", double(track.height) / fill.height, 1.1, 1.3},
         {"cash-out box over screen width", get("cash_out_box.png").widthPt() / kDesignWidth, 0.2, 0.29},
+        // Rows from x0 = 0.15 w: the row of 4 is centred at l = 0.212 w, the row of 3 at l = 0.219 w.
         {"day card over check-in panel width: rows of 3 and 4 centred in it", double(day.width) / panel.width,
-         0.18, 0.2},
+         0.212, 0.219},
         {"check-in mode item over panel width: the pair at x0 + 0.5l and x0 + 2l centred in it",
          double(get("signin/signin_mode_general_bg.png").width) / panel.width, 0.27, 0.29},
     };

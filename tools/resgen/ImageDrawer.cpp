@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "PanelArea.h"
 #include "Palette.h"
 #include "QrPainter.h"
 #include "Shapes.h"
@@ -157,6 +158,17 @@ float margin(const Ctx& k) {
     return std::max(3.f, 0.03f * k.S);
 }
 
+// The panel styles' body, where texts stand (PanelArea).
+PanelBody bodyOf(const Ctx& k) {
+    PanelBody b;
+    panelBody(k.entry, &b);
+    return b;
+}
+
+void panelBodyDraw(Ctx& k, const PanelBody& b, bool dropShadow) {
+    body(k, b.x0, b.y0, b.x1, b.y1, b.radius, k.pal.light, k.pal.main, k.pal.border, b.border, dropShadow);
+}
+
 // --- styles ---------------------------------------------------------------
 
 void drawBackground(Ctx& k) {
@@ -183,9 +195,7 @@ void drawBackground(Ctx& k) {
 }
 
 void drawPanel(Ctx& k) {
-    float m = margin(k);
-    body(k, m, m, k.W - m, k.H - m * 1.6f, 0.06f * k.S, k.pal.light, k.pal.main, k.pal.border,
-         std::max(4.f, 0.014f * k.S), true);
+    panelBodyDraw(k, bodyOf(k), true);
     if (!k.entry.label.empty()) {
         text(k, k.entry.label, k.cx, 0.26f * k.H, 0.8f * k.W, 0.1f * k.H, k.pal.ink, false);
         Palette gold;
@@ -198,15 +208,15 @@ void drawPanel(Ctx& k) {
 // A list panel that a table covers exactly: drawn to its edges with a thin border and small
 // corners, so the rows' texts stay inside it.
 void drawListPanel(Ctx& k) {
-    body(k, 1, 1, k.W - 1, k.H - 1, 0.03f * k.S, k.pal.light, k.pal.main, k.pal.border,
-         std::max(3.f, 0.01f * k.S), false);
+    panelBodyDraw(k, bodyOf(k), false);
 }
 
 // A panel whose lower part is a red band, for white texts at its foot (the QR popup's steps).
 void drawFootPanel(Ctx& k) {
-    float m = margin(k), bw = std::max(4.f, 0.014f * k.S) * 1.6f, r = 0.06f * k.S;
-    float x0 = m, y0 = m, x1 = k.W - m, y1 = k.H - m * 1.6f, top = 0.7f * k.H;
-    body(k, x0, y0, x1, y1, r, k.pal.light, k.pal.main, k.pal.border, std::max(4.f, 0.014f * k.S), true);
+    const PanelBody b = bodyOf(k);
+    float bw = b.border * 1.6f, r = b.radius;
+    float x0 = b.x0, y0 = b.y0, x1 = b.x1, y1 = b.y1, top = 0.7f * k.H;
+    panelBodyDraw(k, b, true);
     Palette red;
     Palette::byName("red", &red);
     k.c.fill(
@@ -221,9 +231,7 @@ void drawFootPanel(Ctx& k) {
 
 // A panel whose texts start below its top quarter: the title rides in that band.
 void drawTitlePanel(Ctx& k) {
-    float m = margin(k);
-    body(k, m, m, k.W - m, k.H - m * 1.6f, 0.06f * k.S, k.pal.light, k.pal.main, k.pal.border,
-         std::max(4.f, 0.014f * k.S), true);
+    panelBodyDraw(k, bodyOf(k), true);
     Palette red, gold;
     Palette::byName("red", &red);
     Palette::byName("gold", &gold);
@@ -239,17 +247,55 @@ void drawTitlePanel(Ctx& k) {
                       &shade);
 }
 
+// Fills the band [top, foot) of a panel body inside its rim, for a text
+// that needs a ground of its own.
+void innerBand(Ctx& k, const PanelBody& b, float top, float foot, const Rgba& colour) {
+    const float in = b.border * 1.6f;
+    auto inside = [&](float x, float y) {
+        return shapes::roundRect(x, y, k.cx, (b.y0 + b.y1) / 2, (b.x1 - b.x0) / 2 - in, (b.y1 - b.y0) / 2 - in,
+                                 std::max(0.f, b.radius - in));
+    };
+    k.c.fill(b.x0, top, b.x1, foot,
+             [&](float x, float y) { return std::max(inside(x, y), std::max(top - y, y - foot)); },
+             Solid{colour});
+}
+
+// Grounds that carry the screens' fixed text colours at 4.5:1: white on the
+// deep ones, brown (154,94,0) on the pale one, the pale grey (196,176,145)
+// and the orange (253,152,2) on the darkest.
+const Rgba kDeepBrown{128, 72, 0, 1};
+const Rgba kDeepRed{150, 20, 10, 1};
+const Rgba kMaroon{96, 10, 6, 1};
+const Rgba kPaleCream{255, 246, 214, 1};
+const Rgba kNight{70, 45, 20, 1};
+
+// A day or check-in item card: its white caption on a deep band along the
+// top, its brown coins on a pale band along the foot.
+void drawBandCard(Ctx& k) {
+    const PanelBody b = bodyOf(k);
+    panelBodyDraw(k, b, true);
+    innerBand(k, b, b.y0, 0.26f * k.H, k.entry.colour == "red" ? kDeepRed : kDeepBrown);
+    innerBand(k, b, 0.74f * k.H, b.y1, kPaleCream);
+}
+
+// A coin popup's panel: deep red under its white headline (at the top or the
+// middle), darker still under the balance row's orange at the foot.
+void drawBandPanel(Ctx& k) {
+    const PanelBody b = bodyOf(k);
+    body(k, b.x0, b.y0, b.x1, b.y1, b.radius, kDeepRed.scaled(1.15f), kDeepRed, k.pal.border, b.border, true);
+    innerBand(k, b, 0.8f * k.H, b.y1, kMaroon);
+}
+
 void drawCard(Ctx& k) {
-    float m = margin(k) * 0.7f, r = 0.1f * k.S;
-    body(k, m, m, k.W - m, k.H - m * 1.5f, r, k.pal.light, k.pal.main, k.pal.border,
-         std::max(3.f, 0.025f * k.S), true);
+    const PanelBody b = bodyOf(k);
+    panelBodyDraw(k, b, true);
     // A darker caption band along the top.
-    float bw = std::max(3.f, 0.025f * k.S) * 1.5f;
+    float bw = b.border * 1.5f, r = b.radius;
     k.c.fill(
-        m, m, k.W - m, 0.24f * k.H,
+        b.x0, b.y0, b.x1, 0.24f * k.H,
         [&](float x, float y) {
-            float d = shapes::roundRect(x, y, k.cx, (m + k.H - m * 1.5f) / 2, (k.W - 2 * m) / 2 - bw,
-                                        (k.H - m * 2.5f) / 2 - bw, r - bw);
+            float d = shapes::roundRect(x, y, k.cx, (b.y0 + b.y1) / 2, (b.x1 - b.x0) / 2 - bw,
+                                        (b.y1 - b.y0) / 2 - bw, r - bw);
             return std::max(d, y - 0.24f * k.H);
         },
         Solid{k.pal.dark.withAlpha(0.35f)});
@@ -261,17 +307,37 @@ void drawRays(Ctx& k) {
     Palette gold;
     Palette::byName("gold", &gold);
     rays(k, k.cx, k.cy, 0.55f * std::hypot(k.W, k.H), 18, gold.light.withAlpha(0.55f));
-    float inset = 0.1f * k.S;
-    body(k, inset, inset, k.W - inset, k.H - inset, 0.07f * k.S, k.pal.light, k.pal.main, k.pal.border,
-         std::max(4.f, 0.014f * k.S), true);
+    panelBodyDraw(k, bodyOf(k), true);
+}
+
+// The pass-reward card: a pale middle for the red amount over its coin
+// picture, deep red bands at the top and the foot for the white texts
+// that the popups put there.
+void drawRaysBands(Ctx& k) {
+    Palette gold, ruby;
+    Palette::byName("gold", &gold);
+    Palette::byName("ruby", &ruby);
+    rays(k, k.cx, k.cy, 0.55f * std::hypot(k.W, k.H), 18, gold.light.withAlpha(0.55f));
+    const PanelBody b = bodyOf(k);
+    body(k, b.x0, b.y0, b.x1, b.y1, b.radius, Rgba{255, 238, 156, 1}, Rgba{255, 222, 116, 1}, k.pal.border,
+         b.border, true);
+    const float in = b.border * 1.6f, hh = (b.y1 - b.y0) / 2 - in;
+    const float top = b.y0 + 0.3f * (b.y1 - b.y0), foot = b.y0 + 0.8f * (b.y1 - b.y0);
+    auto inside = [&](float x, float y) {
+        return shapes::roundRect(x, y, k.cx, (b.y0 + b.y1) / 2, (b.x1 - b.x0) / 2 - in, hh,
+                                 std::max(0.f, b.radius - in));
+    };
+    k.c.fill(b.x0, b.y0, b.x1, top, [&](float x, float y) { return std::max(inside(x, y), y - top); },
+             Gradient{ruby.light, ruby.main, b.y0, top});
+    k.c.fill(b.x0, foot, b.x1, b.y1, [&](float x, float y) { return std::max(inside(x, y), foot - y); },
+             Gradient{ruby.light, ruby.main, foot, b.y1});
 }
 
 void drawAward(Ctx& k) {
     Palette gold;
     Palette::byName("gold", &gold);
     rays(k, k.cx, k.cy, 0.6f * std::hypot(k.W, k.H), 20, gold.light.withAlpha(0.6f));
-    body(k, 0.15f * k.W, 0.15f * k.H, 0.85f * k.W, 0.85f * k.H, 0.06f * k.S, k.pal.light, k.pal.main,
-         k.pal.border, std::max(4.f, 0.016f * k.S), true);
+    panelBodyDraw(k, bodyOf(k), true);
     for (int i = 0; i < 3; ++i) star(k, k.cx + (i - 1) * 0.12f * k.W, 0.1f * k.H, 0.045f * k.W, gold.light);
 }
 
@@ -354,6 +420,18 @@ void drawBox(Ctx& k) {
     Rgba bottom = c == "blue" ? Rgba{206, 230, 255, 1} : k.pal.main;
     body(k, inset, inset, k.W - inset, k.H - inset, 0.16f * k.S, top, bottom,
          c == "blue" ? k.pal.main : k.pal.border, border, false);
+    if (k.entry.style == "tier-box") {
+        // A cash-out tier's pale subtitle stands on a dark foot band.
+        const float in = border * 1.6f, top = 0.68f * k.H;
+        k.c.fill(
+            inset, top, k.W - inset, k.H - inset,
+            [&](float x, float y) {
+                return std::max(shapes::roundRect(x, y, k.cx, k.cy, k.W / 2 - inset - in, k.H / 2 - inset - in,
+                                                  std::max(0.f, 0.16f * k.S - in)),
+                                top - y);
+            },
+            Solid{kNight});
+    }
     if (c == "blue") {  // a glow marks the cursor cell
         k.c.fill(
             0, 0, k.W, k.H,
@@ -363,7 +441,7 @@ void drawBox(Ctx& k) {
             },
             Solid{k.pal.light.withAlpha(0.8f)});
     }
-    if ((c == "gold" || c == "grey") && k.W != k.H) {  // selected tier: a tick in the corner
+    if ((c == "gold" || c == "grey") && k.W != k.H && k.entry.style != "tier-box") {  // selected tier: a tick in the corner
         float t = 0.3f * k.S, x1 = k.W - border * 0.7f, y1 = k.H - border * 0.7f;
         k.c.fill(
             x1 - t, y1 - t, x1, y1,
@@ -658,6 +736,24 @@ void drawDivider(Ctx& k) {
         });
 }
 
+// A coin history row's divider along its bottom, with a dark ground above it
+// at the left for the row's pale date.
+void drawDateDivider(Ctx& k) {
+    const float line = 4;
+    k.c.fill(
+        0, k.H - line, k.W, k.H, [](float, float) { return -1.f; },
+        [&](float x, float) {
+            float edge = std::min(x, k.W - x) / (0.08f * k.W);
+            return k.pal.border.withAlpha(0.8f * std::clamp(edge, 0.f, 1.f));
+        });
+    const float x0 = 0.02f * k.W, x1 = 0.5f * k.W, y0 = 0.06f * k.H, y1 = k.H - 2 * line, r = 0.2f * (y1 - y0);
+    k.c.fill(x0, y0, x1, y1,
+             [&](float x, float y) {
+                 return shapes::roundRect(x, y, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, r);
+             },
+             Solid{kNight});
+}
+
 void drawBarTrack(Ctx& k) {
     float r = k.H / 2 - 0.5f;
     auto pill = [&](float x, float y) { return shapes::roundRect(x, y, k.cx, k.cy, k.W / 2 - 0.5f, r, r); };
@@ -895,7 +991,12 @@ const std::map<std::string, StyleFn>& styles() {
         {"title-panel", drawTitlePanel},
         {"foot-panel", drawFootPanel},
         {"card", drawCard},
+        {"band-card", drawBandCard},
+        {"band-panel", drawBandPanel},
+        {"tier-box", drawBox},
+        {"date-divider", drawDateDivider},
         {"rays", drawRays},
+        {"rays-bands", drawRaysBands},
         {"award", drawAward},
         {"button", drawButton},
         {"button-pressed", drawButton},

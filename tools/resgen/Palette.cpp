@@ -14,6 +14,8 @@ const std::map<std::string, Palette>& palettes() {
         {"cream", {rgb(255, 251, 240), rgb(250, 234, 200), rgb(226, 196, 140), rgb(214, 158, 84), brownInk}},
         {"orange", {rgb(255, 196, 84), rgb(247, 132, 28), rgb(196, 88, 10), rgb(176, 78, 12), white}},
         {"green", {rgb(150, 222, 96), rgb(62, 168, 52), rgb(36, 120, 34), rgb(30, 104, 30), white}},
+        // A deep red whose lightest part still carries white text.
+        {"ruby", {rgb(214, 52, 40), rgb(190, 30, 20), rgb(140, 16, 8), rgb(255, 206, 96), white}},
         {"red", {rgb(255, 118, 86), rgb(222, 42, 24), rgb(160, 22, 10), rgb(255, 206, 96), white}},
         {"gold",
          {rgb(255, 232, 120), rgb(246, 178, 30), rgb(196, 120, 10), rgb(186, 112, 8), rgb(140, 80, 0)}},

@@ -336,6 +336,14 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
         }
     }
     if (!texture_) return;
+    const Rect box = drawnRectAt(scale);
+    const uint8_t alpha = static_cast<uint8_t>(textColor_.a * displayedOpacity / 255);
+    renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
+                         box, Color3B::WHITE, alpha);
+}
+
+Rect Label::drawnRectAt(float scale) const {
+    if (!texture_ || scale <= 0) return Rect();
     const Size& size = getContentSize();
     float top = size.height;  // node-space y of the text block's top edge
     if (vAlign_ == TextVAlignment::CENTER)
@@ -345,10 +353,12 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
     const float w = texture_->getPixelsWide() / scale;
     const float h = texture_->getPixelsHigh() / scale;
     const float x = rasterLeft_ / scale;
-    const float y = top - rasterTop_ / scale - h;
-    const uint8_t alpha = static_cast<uint8_t>(textColor_.a * displayedOpacity / 255);
-    renderer.drawTexture(texture_, Rect(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()), world,
-                         Rect(x, y, w, h), Color3B::WHITE, alpha);
+    const float y = top - rasterTop_ / scale - h;  // rasterTop_ <= 0: the raster starts above the block
+    return Rect(x, y, w, h);
+}
+
+Rect Label::getDrawnRect() const {
+    return drawnRectAt(rasterScale_);
 }
 
 }  // namespace engine

@@ -23,9 +23,12 @@ constexpr float kTextLineHeight = 50;
 constexpr float kTextVerticalSpace = 10;
 constexpr float kButtonY = -0.42f;     // bgH below bgY
 constexpr float kButtonShift = 0.6f;   // button widths from the middle
-constexpr float kViewWidth = 0.9f;     // bgW
-constexpr float kViewHeight = 0.55f;   // bgH
-constexpr float kViewBottom = -0.15f;  // bgH below bgY
+constexpr float kViewWidth = 0.9f;  // bgW
+// The view's top stands at bgY + 0.4·bgH; its visible area ends where the
+// rich text's box begins, so no scrolled line is drawn over that text.
+constexpr float kViewTop = 0.40f;                                   // bgH above bgY
+constexpr float kViewBottom = kTextY + kTextHeight / 2 - 0.5f;      // bgH below bgY: −0.12
+constexpr float kViewHeight = kViewTop - kViewBottom;               // bgH: 0.52
 constexpr float kLineSpacing = 5;
 
 }  // namespace

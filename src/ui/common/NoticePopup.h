@@ -58,8 +58,8 @@ struct Fit {
 };
 Fit fitLabel(float h, float vw, float vh);
 
-// The scrolling text: a view of 0.9·bgW × 0.55·bgH from bgY − 0.15·bgH, without
-// bounce, holding the wrapped label fitted as above. Null when the label cannot be made.
+// The scrolling text: a view of 0.9·bgW × 0.52·bgH from bgY − 0.12·bgH (the top
+// of the rich text's box) up to bgY + 0.4·bgH, without bounce, holding the wrapped label fitted as above. Null when the label cannot be made.
 struct Scrolling {
     engine::ScrollView* view = nullptr;
     engine::Label* label = nullptr;

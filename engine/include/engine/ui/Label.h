@@ -83,6 +83,9 @@ public:
     // The picture rasterised by the last draw: the ink and one clear pixel
     // round it (null before the first draw or without ink).
     Texture* getRaster() const { return texture_; }
+    // Where the last draw put that picture, in node space (empty before the
+    // first draw or without ink).
+    Rect getDrawnRect() const;
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform, uint8_t displayedOpacity) override;
 
@@ -107,6 +110,7 @@ private:
     // two lines (the lines made so far are kept for the next call).
     bool rasterise(float scale, const Color3B& color, const std::function<bool()>& moreTime);
     void dropLineRasters();
+    Rect drawnRectAt(float scale) const;
 
     std::string text_;
     std::string fontFile_;

@@ -1,0 +1,70 @@
+// The pictures that carry a text in a colour the screens fix: the ground
+// under the text's place must read at 4.5:1 (3:1 from 36 points up).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "support/Pixels.h"
+
+namespace {
+
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+const engine::Color3B kWhite{255, 255, 255}, kBrown{154, 94, 0}, kPale{196, 176, 145}, kOrange{253, 152, 2};
+
+TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
+    struct Case {
+        const char* picture;
+        const char* text;
+        float x0, y0, x1, y1;  // the text's place, parts of the picture from its top-left
+        engine::Color3B colour;
+        double needed;
+    } cases[] = {
+        {"signin/signin_day_bg.png", "第N天", 0.3f, 0.13f, 0.7f, 0.23f, kWhite, 4.5},
+        {"signin/signin_day_bg.png", "+30", 0.3f, 0.8f, 0.7f, 0.9f, kBrown, 4.5},
+        {"signin/signin_day_red_bg.png", "待领取", 0.3f, 0.13f, 0.7f, 0.23f, kWhite, 4.5},
+        {"signin/signin_day_red_bg.png", "+30", 0.3f, 0.8f, 0.7f, 0.9f, kBrown, 4.5},
+        {"signin/signin_mode_general_bg.png", "+ 70", 0.3f, 0.8f, 0.7f, 0.9f, kBrown, 4.5},
+        {"signin/signin_mode_high_bg.png", "推荐", 0.3f, 0.13f, 0.7f, 0.23f, kWhite, 4.5},
+        {"signin/signin_mode_high_bg.png", "+ 70-280", 0.2f, 0.8f, 0.8f, 0.9f, kBrown, 4.5},
+        {"cash_out_box.png", "满1元可提", 0.2f, 0.74f, 0.8f, 0.86f, kPale, 4.5},
+        {"cash_out_box_selected.png", "满1元可提", 0.2f, 0.74f, 0.8f, 0.86f, kPale, 4.5},
+        {"cash_out_box_selected_dray.png", "新人专享", 0.2f, 0.74f, 0.8f, 0.86f, kPale, 4.5},
+        {"receive/receive_gold_bg.png", "获得30金币", 0.2f, 0.06f, 0.8f, 0.14f, kWhite, 3},
+        {"receive/receive_gold_bg.png", "我的金币：", 0.1f, 0.89f, 0.9f, 0.95f, kWhite, 4.5},
+        {"receive/receive_gold_bg.png", "（0.303元红包券）", 0.1f, 0.89f, 0.9f, 0.95f, kOrange, 4.5},
+        {"signin/signin_gold_bg.png", "（0.303元红包券）", 0.1f, 0.89f, 0.9f, 0.95f, kOrange, 4.5},
+        {"signin/signin_gold_small_bg.png", "获得签到奖励30金币", 0.2f, 0.4f, 0.8f, 0.5f, kWhite, 3},
+        {"signin/signin_gold_small_bg.png", "（0.303元红包券）", 0.1f, 0.85f, 0.9f, 0.91f, kOrange, 4.5},
+        {"cash_wallet_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.text);
+        const auto image = testsupport::PixelImage::load(std::string(ZQFZ_RES_DIR) + "/" + c.picture);
+        ASSERT_FALSE(image.empty());
+        const int x0 = int(c.x0 * image.width()), x1 = int(c.x1 * image.width());
+        const int y0 = int(c.y0 * image.height()), y1 = int(c.y1 * image.height());
+        // The worst pixel of the place counts, so a band that stops short shows.
+        double worst = 1e9;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const engine::Color4B p = image.at(x, y);
+                ASSERT_EQ(p.a, 255) << "a text's place is opaque, at " << x << "," << y;
+                const double a = luminance(p.r, p.g, p.b), t = luminance(c.colour.r, c.colour.g, c.colour.b);
+                worst = std::min(worst, (std::max(a, t) + 0.05) / (std::min(a, t) + 0.05));
+            }
+        }
+        EXPECT_GE(worst, c.needed);
+    }
+}
+
+}  // namespace
