@@ -24,6 +24,10 @@ public:
     class Answer {
     public:
         explicit Answer(std::string text) : buffer_(std::move(text)) {
+            // The encoding check takes a sequence's continuation bytes before
+            // it looks at them, also past the terminating NUL of a text cut
+            // inside a character: spare NULs keep it in the buffer.
+            buffer_.append(kSpareNuls, '\0');
             doc_.ParseInsitu<kParseFlags>(&buffer_[0]);
             if (!doc_.HasParseError() && doc_.IsObject()) top_ = &doc_;
         }
@@ -34,6 +38,7 @@ public:
         const rapidjson::Value* top() const { return top_; }
 
     private:
+        static constexpr size_t kSpareNuls = 3;  // the longest UTF-8 sequence's tail
         std::string buffer_;
         rapidjson::Document doc_;
         const rapidjson::Value* top_ = nullptr;

@@ -445,4 +445,16 @@ TEST(NetAnswerParser, ShownTextsAreCutToWhatTheirPlaceCanShow) {
     }
 }
 
+// An answer cut inside a character is no JSON, and its reading stays inside
+// the answer (under ASan a read past it fails this test).
+TEST(NetAnswerParser, AnAnswerCutInsideACharacterIsNoAnswer) {
+    for (const char* lead : {"\xE2", "\xE2\x80", "\xF0", "\xF0\x9F\x98"}) {
+        SCOPED_TRACE(lead);
+        const std::string body = std::string(R"({"code":"fail","errMsg":")") + lead;
+        Parser::Verdict v = Parser::parseVerdict(body);
+        EXPECT_EQ(v.code, "");
+        EXPECT_EQ(v.errMsg, "");
+    }
+}
+
 }  // namespace
