@@ -811,8 +811,8 @@ private:
                 for (int j = 0; j < ChainGrid::kCharacters; ++j) {
                     long long r = 0, c = 0;
                     ChainGrid::cellOf(number(*row, "fromrow"), number(*row, "fromcol"), vertical, j, r, c);
-                    bool hidden =
-                        ChainGrid::isBlank(j, number(*row, "sourcword_index"), number(*row, "invisible_index"));
+                    bool hidden = ChainGrid::isBlank(j, number(*row, "sourcword_index"),
+                                                     number(*row, "invisible_index"));
                     auto key = std::make_pair(r, c);
                     auto it = cells.find(key);
                     if (it == cells.end()) {

@@ -163,7 +163,8 @@ void CYJLPlayGridLayer::menuCreate() {
 }
 
 void CYJLPlayGridLayer::updateValue() {
-    BoardParts::showCount(getChildByTag(kHintBadgeTag), "public_num_", PubUserDefaultUtil::getUserAnswerNum());
+    BoardParts::showCount(getChildByTag(kHintBadgeTag), "public_num_",
+                          PubUserDefaultUtil::getUserAnswerNum());
     if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kLevelLabelTag)))
         label->setString("第" + std::to_string(model()->getCurrLevelNum()) + "关");
 }
@@ -304,7 +305,7 @@ void CYJLPlayGridLayer::boxTouchDown(engine::Ref* sender, engine::ControlEvent) 
 }
 
 void CYJLPlayGridLayer::reductionSelectBox(const std::string& text) {
-    BoardParts::putBack(static_cast<int>(candidateCount()), [this](int i) { return candidateAt(i); }, text);
+    BoardParts::putBack(text, static_cast<int>(candidateCount()), [this](int i) { return candidateAt(i); });
 }
 
 void CYJLPlayGridLayer::selectBoxTouchDown(engine::Ref* sender, engine::ControlEvent) {
@@ -317,7 +318,8 @@ void CYJLPlayGridLayer::selectBoxTouchDown(engine::Ref* sender, engine::ControlE
         candidate->setVisible(false);
         setGridBoxValueWithWordText(cell, text, candidate);
     }
-    if (!levelSolved && model()->getCurrLevelNum() == 1 && guideCount <= 1) showGameGuide(kGuidePickCandidate);
+    if (!levelSolved && model()->getCurrLevelNum() == 1 && guideCount <= 1)
+        showGameGuide(kGuidePickCandidate);
 }
 
 void CYJLPlayGridLayer::setGridBoxValueWithWordText(CYJLBoxControlButton* cell, const std::string& text,
@@ -349,7 +351,8 @@ CYJLBoxControlButtonList CYJLPlayGridLayer::getBoxButtonList(const ChengyuLevelI
     const std::vector<std::string> pieces = PubCustomStringUtil::splitStr(item.name_split, "|");
     if (pieces.size() != ChainGrid::kCharacters) {
         // Never acted on: the board only marks idioms with four buttons.
-        result.checkStatus = pieces.empty() ? CYJLBoxControlButtonList::kRight : CYJLBoxControlButtonList::kWrong;
+        result.checkStatus =
+            pieces.empty() ? CYJLBoxControlButtonList::kRight : CYJLBoxControlButtonList::kWrong;
         return result;
     }
     bool empty = false;
@@ -451,7 +454,9 @@ void CYJLPlayGridLayer::doAnswerTip() {
         e, static_cast<int>(candidateCount()), [this](int i) { return candidateAt(i); },
         static_cast<int>(cellCount()), [this](int i) { return cellAt(i); },
         [](const CYJLBoxControlButton* cell) { return cell->getWordBoxInfo().wordText; },
-        [this, cursorCell, &e](CYJLBoxControlButton* candidate) { setGridBoxValueWithWordText(cursorCell, e, candidate); },
+        [this, cursorCell, &e](CYJLBoxControlButton* candidate) {
+            setGridBoxValueWithWordText(cursorCell, e, candidate);
+        },
         [this]() {
             PubUserDefaultUtil::addUserAnswerNum(-1);
             updateValue();
@@ -494,18 +499,19 @@ void CYJLPlayGridLayer::setUpLevel() {
 
 void CYJLPlayGridLayer::jlsuccessLayerNextLevel() {
     const int level = model()->getCurrLevelNum();
-    BoardParts::goOn(interstitial, model()->isShowWithConfig("interstitial", level),
-                     level >= model()->getMaxLevelNum(), [this]() { toGameAllPass(); },
-                     [this]() {
-                         const GradeInfo before = model()->getGradeInfo();
-                         removeAllBox();
-                         model()->initNextLevelData();
-                         setUpLevel();
-                         if (model()->getCurrLevelNum() == before.endnum + 1) {
-                             model()->setJLGradeInfo();
-                             toGameGrade(model()->getGradeInfo());
-                         }
-                     });
+    BoardParts::goOn(
+        interstitial, model()->isShowWithConfig("interstitial", level), level >= model()->getMaxLevelNum(),
+        [this]() { toGameAllPass(); },
+        [this]() {
+            const GradeInfo before = model()->getGradeInfo();
+            removeAllBox();
+            model()->initNextLevelData();
+            setUpLevel();
+            if (model()->getCurrLevelNum() == before.endnum + 1) {
+                model()->setJLGradeInfo();
+                toGameGrade(model()->getGradeInfo());
+            }
+        });
 }
 
 void CYJLPlayGridLayer::cyjlgradeLayerPlayagain() {

@@ -60,7 +60,7 @@ void openGradeLayer(engine::Node* parent, CYJLGradeLayerDelegate* listener, bool
 // Returns text to the pool: the first hidden candidate, by index, showing it
 // is shown again.
 template <typename CandidateAt>
-void putBack(int candidates, CandidateAt candidateAt, const std::string& text) {
+void putBack(const std::string& text, int candidates, CandidateAt candidateAt) {
     for (int i = 0; i < candidates; ++i) {
         auto* candidate = candidateAt(i);
         if (candidate && !candidate->isVisible() && candidate->getWordText() == text) {

@@ -227,8 +227,10 @@ void CaiPlayBoard::createMenuUI() {
 }
 
 void CaiPlayBoard::updateValue() {
-    BoardParts::showCount(getChildByTag(kHintBadgeTag), "caiplay_num_", PubUserDefaultUtil::getUserCaiAnswerNum());
-    BoardParts::showCount(getChildByTag(kFilterBadgeTag), "caiplay_num_", PubUserDefaultUtil::getUserCaiFilterNum());
+    BoardParts::showCount(getChildByTag(kHintBadgeTag), "caiplay_num_",
+                          PubUserDefaultUtil::getUserCaiAnswerNum());
+    BoardParts::showCount(getChildByTag(kFilterBadgeTag), "caiplay_num_",
+                          PubUserDefaultUtil::getUserCaiFilterNum());
     if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kLevelLabelTag)))
         label->setString(levelText(currentLevel()));
 }
@@ -280,7 +282,7 @@ void CaiPlayBoard::setCheckedBoxWithSys() {
 }
 
 void CaiPlayBoard::reductionSelectBox(const std::string& text) {
-    BoardParts::putBack(kCandidates, [this](int i) { return candidateBox(i); }, text);
+    BoardParts::putBack(text, kCandidates, [this](int i) { return candidateBox(i); });
 }
 
 void CaiPlayBoard::reductionAllSelectBox() {
@@ -312,7 +314,8 @@ void CaiPlayBoard::selectBoxTouchDown(engine::Ref* sender, engine::ControlEvent)
         candidate->setVisible(false);
         setGridBoxValueWithWordText(box, text);
     }
-    if (style.tutorial && !passed && currentLevel() == 1 && guideCount <= 1) showGameGuide(kGuidePickCandidate);
+    if (style.tutorial && !passed && currentLevel() == 1 && guideCount <= 1)
+        showGameGuide(kGuidePickCandidate);
 }
 
 void CaiPlayBoard::boxTouchDown(engine::Ref* sender, engine::ControlEvent) {
@@ -427,7 +430,8 @@ void CaiPlayBoard::doAnswerTip() {
     const std::string right = target->getwordTextRight();
     BoardParts::giveAnswer(
         right, kCandidates, [this](int i) { return candidateBox(i); }, answerCount(),
-        [this](int i) { return answerBox(i); }, [](const CaiBoxControlButton* box) { return box->getwordTextRight(); },
+        [this](int i) { return answerBox(i); },
+        [](const CaiBoxControlButton* box) { return box->getwordTextRight(); },
         [this, target, &right](CaiBoxControlButton*) { setGridBoxValueWithWordText(target, right); },
         [this, target]() {
             // The hint's character is locked in its box.
@@ -480,19 +484,20 @@ void CaiPlayBoard::showGameGuide(int step) {
     } else if (step == kGuideWrongAnswer) {
         if (PubUserDefaultUtil::isHavaShowGuiderTip(kGuideWrongAnswer)) return;
         PubUserDefaultUtil::setIsHavaShowGuiderTip(kGuideWrongAnswer, true);
-        if (CaiBoxControlButton* fourth = answerBox(3)) BoardParts::addGuide(this, fourth->getBoundingBox(), kGuideTag);
+        if (CaiBoxControlButton* fourth = answerBox(3))
+            BoardParts::addGuide(this, fourth->getBoundingBox(), kGuideTag);
     }
 }
 
 void CaiPlayBoard::goToNextLevel() {
     const int level = currentLevel();
-    BoardParts::goOn(interstitial, ruleSelects("interstitial", level), level >= maxLevel(),
-                     [this]() { toGameAllPass(); },
-                     [this]() {
-                         removeAllBox();
-                         loadNextLevel();
-                         rebuildBoard();
-                     });
+    BoardParts::goOn(
+        interstitial, ruleSelects("interstitial", level), level >= maxLevel(), [this]() { toGameAllPass(); },
+        [this]() {
+            removeAllBox();
+            loadNextLevel();
+            rebuildBoard();
+        });
 }
 
 void CaiPlayBoard::toGameAllPass() {

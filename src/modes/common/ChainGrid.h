@@ -6,9 +6,9 @@
 // are played on. No game headers here: the validator builds without them.
 namespace ChainGrid {
 
-constexpr int kCharacters = 4;  // every idiom of the chain
-constexpr int kRows = 9;        // the grid band's height, in cells
-constexpr int kCellGap = 2;     // points between neighbouring cells
+constexpr int kCharacters = 4;     // every idiom of the chain
+constexpr int kRows = 9;           // the grid band's height, in cells
+constexpr int kCellGap = 2;        // points between neighbouring cells
 constexpr float kBandTop = 0.85f;  // the band's top edge, as a part of H
 
 // The validator's picture of the screen: the design width the grid is
