@@ -806,13 +806,13 @@ private:
         for (const Row* row : active) {
             auto chars = split(text(*row, "name_split"), '|');
             std::vector<std::pair<long long, long long>> mine;
-            if (chars.size() == 4) {
+            if (chars.size() == ChainGrid::kCharacters) {
                 bool vertical = number(*row, "isvertical") == 1;
-                for (int j = 0; j < 4; ++j) {
-                    long long r = number(*row, "fromrow") + (vertical ? j : 0);
-                    long long c = number(*row, "fromcol") + (vertical ? 0 : j);
-                    bool hidden =
-                        j + 1 == number(*row, "sourcword_index") || j + 1 == number(*row, "invisible_index");
+                for (int j = 0; j < ChainGrid::kCharacters; ++j) {
+                    long long r = 0, c = 0;
+                    ChainGrid::cellOf(number(*row, "fromrow"), number(*row, "fromcol"), vertical, j, r, c);
+                    bool hidden = ChainGrid::isBlank(j, number(*row, "sourcword_index"),
+                                                     number(*row, "invisible_index"));
                     auto key = std::make_pair(r, c);
                     auto it = cells.find(key);
                     if (it == cells.end()) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "modes/common/ChainGrid.h"
+
 namespace content {
 
 // One broken rule: where it is and which rule it breaks.
@@ -25,10 +27,7 @@ struct ValidationOptions {
 // mode playable. It reads only; an empty result means the file is fit to ship.
 class ContentValidator {
 public:
-    static constexpr int kGridRows = 9;
-    static constexpr int kScreenPoints = 768;
-    static constexpr int kCellPoints = 72;
-    static constexpr int kCellGap = 2;
+    static constexpr int kGridRows = ChainGrid::kRows;
     static constexpr int kMaxHiddenCells = 24;
     static constexpr int kMaxIdioms = 12;
     static constexpr int kMinFillerChars = 300;
@@ -42,7 +41,7 @@ public:
                                                  const ValidationOptions& options = {});
 
     // The widest crossword, in cells, that the screen shows.
-    static int maxGridColumns() { return (kScreenPoints + kCellGap) / (kCellPoints + kCellGap); }
+    static int maxGridColumns() { return ChainGrid::maxColumns(); }
 };
 
 }  // namespace content

@@ -28,11 +28,11 @@ bool CYJLBoxControlButton::initWithBoxInfo(JieLongWordBoxInfo info, JieLongWordB
     if (!engine::ControlButton::init()) return false;
     setWordBoxInfo(info);
     setButtonStatus(kStatusPlain);
-    setSkin(info.boxType == 1 ? kSkinYellow : kSkinWhite);
+    setSkin(info.boxType == JieLongWordBoxInfo::kGiven ? kSkinYellow : kSkinWhite);
     setPreferredSize(engine::Size(static_cast<float>(pos.width), static_cast<float>(pos.height)));
     setPosition(static_cast<float>(pos.posX), static_cast<float>(pos.posY));
-    setEnabled(info.boxType != 1);
-    setWordText(info.boxType == 0 ? "" : info.wordText, 1, false);
+    setEnabled(info.boxType != JieLongWordBoxInfo::kGiven);
+    setWordText(info.boxType == JieLongWordBoxInfo::kToFill ? "" : info.wordText, 1, false);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "core/PubUserDefaultUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
-#include "engine/platform/Analytics.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -17,32 +16,38 @@
 #include "modes/CYJLLuckyCoins.h"
 #include "modes/ChengyuJLPlayManager.h"
 #include "modes/common/BoardParts.h"
-#include "modes/common/CYJLGradeLayer.h"
+#include "modes/common/ChainGrid.h"
 #include "modes/common/ModeNavigation.h"
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/InterstitialUtil.h"
 #include "ui/common/GameFont.h"
-#include "ui/common/PubGuideLayer.h"
 #include "ui/common/PubMessageBoxUtil.h"
 #include "ui/common/ServiceListeners.h"
 
 namespace {
 
 constexpr int kClick = 5;
-constexpr int kCoin = 3;
 constexpr int kWrong = 4;
 constexpr const char* kCellImage = "jlplay_box_white.png";
 const engine::Color4B kLevelColour(154, 94, 0, 255);
 
+// Layout, as parts of an item's own size (w, h) or of the screen (W, H).
+// The hint item and its badges keep their numbers in menuCreate.
+constexpr float kHomeInset = 0.8f;  // home at (0.8w, H - 0.8h)
+constexpr float kBagInsetX = 0.8f;  // lucky bag at (W - 0.8w, H - 0.6h)
+constexpr float kBagInsetY = 0.6f;
+constexpr float kResetFromRight = 1.2f;  // reset at (W - 1.2w, 0.32H)
+constexpr float kResetRow = 0.32f;
+constexpr int kLevelFont = 40;
+constexpr float kLevelLabelX = 2.8f;   // level label at 2.8w of the home item
+constexpr float kLevelLabelY = 0.05f;  // and 0.05h above its centre
+constexpr int kPoolPerRow = 8;         // the pool: eight a row from x = w
+constexpr float kPoolTop = 0.2f;       // its first row at 0.2H
+constexpr float kPoolGapX = 2.0f;      // points between candidates
+constexpr float kPoolGapY = 4.0f;      // and between their rows
+
 ChengyuJLPlayManager* model() {
     return ChengyuJLPlayManager::getInstance();
-}
-
-engine::Size cellSize() {
-    static engine::Size size;
-    if (size.width == 0)
-        if (auto* probe = engine::Sprite::create(kCellImage)) size = probe->getContentSize();
-    return size;
 }
 
 CoinBubble::Style chainBubble() {
@@ -64,13 +69,10 @@ CYJLPlayGridLayer::CYJLPlayGridLayer()
 
 bool CYJLPlayGridLayer::init() {
     if (!engine::Layer::init()) return false;
-    initParams();
+    visibleSize = engine::Director::getInstance()->getVisibleSize();
     menuCreate();
-    updateValue();
-    createBoxGridUI();
-    setCheckedBoxWithSys();
-    createBoxSelectUI();
-    if (model()->getCurrLevelNum() == 1) showGameGuide(0);
+    setUpLevel();
+    if (model()->getCurrLevelNum() == 1) showGameGuide(kGuidePickCandidate);
     return true;
 }
 
@@ -112,12 +114,12 @@ void CYJLPlayGridLayer::menuCreate() {
                                                 [this](engine::Ref*) { touchToReset(); });
     if (home) {
         const engine::Size s = home->getContentSize();
-        home->setPosition(0.8f * s.width, H - 0.8f * s.height);
+        home->setPosition(kHomeInset * s.width, H - kHomeInset * s.height);
         home->setTag(kHomeTag);
     }
     if (bag) {
         const engine::Size s = bag->getContentSize();
-        bag->setPosition(W - 0.8f * s.width, H - 0.6f * s.height);
+        bag->setPosition(W - kBagInsetX * s.width, H - kBagInsetY * s.height);
         bag->setTag(kLuckyBagTag);
         bag->setVisible(cash);
     }
@@ -132,7 +134,7 @@ void CYJLPlayGridLayer::menuCreate() {
         }
     }
     if (reset) {
-        reset->setPosition(W - 1.2f * reset->getContentSize().width, 0.32f * H);
+        reset->setPosition(W - kResetFromRight * reset->getContentSize().width, kResetRow * H);
         reset->setTag(kResetTag);
     }
     if (auto* menu = engine::Menu::create(home, bag, hint, reset)) {
@@ -148,31 +150,27 @@ void CYJLPlayGridLayer::menuCreate() {
         }
     }
     if (home) {
-        if (auto* label = engine::Label::createWithTTF("", GAME_FONT_FILE, 40, engine::Size::ZERO,
+        if (auto* label = engine::Label::createWithTTF("", GAME_FONT_FILE, kLevelFont, engine::Size::ZERO,
                                                        engine::TextHAlignment::CENTER,
                                                        engine::TextVAlignment::CENTER)) {
             const engine::Size s = home->getContentSize();
             label->setBold(true);
             label->setTextColor(kLevelColour);
-            label->setPosition(2.8f * s.width, home->getPositionY() + 0.05f * s.height);
+            label->setPosition(kLevelLabelX * s.width, home->getPositionY() + kLevelLabelY * s.height);
             addChild(label, 0, kLevelLabelTag);
         }
     }
 }
 
 void CYJLPlayGridLayer::updateValue() {
-    const int hints = PubUserDefaultUtil::getUserAnswerNum();
-    if (auto* badge = dynamic_cast<engine::Sprite*>(getChildByTag(kHintBadgeTag))) {
-        const bool shown = hints >= 1 && hints <= 3;
-        if (shown) badge->setTexture("public_num_" + std::to_string(hints) + ".png");
-        badge->setVisible(shown);
-    }
+    BoardParts::showCount(getChildByTag(kHintBadgeTag), "public_num_",
+                          PubUserDefaultUtil::getUserAnswerNum());
     if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kLevelLabelTag)))
         label->setString("第" + std::to_string(model()->getCurrLevelNum()) + "关");
 }
 
 void CYJLPlayGridLayer::createBoxGridUI() {
-    const engine::Size cell = cellSize();
+    const engine::Size cell = BoardParts::boxSize(kCellImage);
     const int w = static_cast<int>(cell.width), h = static_cast<int>(cell.height);
     const float W = visibleSize.width, H = visibleSize.height;
     const int minCol = model()->getBoxMinCol(), minRow = model()->getBoxMinRow();
@@ -183,10 +181,11 @@ void CYJLPlayGridLayer::createBoxGridUI() {
         JieLongWordBoxPos pos;
         pos.width = w;
         pos.height = h;
-        pos.posX =
-            static_cast<int>(w / 2.0f + (W - (w + 2.0f) * c) / 2 + (w + 2.0f) * (info.colIndex - minCol));
-        pos.posY = static_cast<int>(0.85f * H - h / 2.0f - (h + 2.0f) * (gridRows - r) / 2 -
-                                    (h + 2.0f) * (info.rowIndex - minRow));
+        const float pitchX = w + static_cast<float>(ChainGrid::kCellGap);
+        const float pitchY = h + static_cast<float>(ChainGrid::kCellGap);
+        pos.posX = static_cast<int>(w / 2.0f + (W - pitchX * c) / 2 + pitchX * (info.colIndex - minCol));
+        pos.posY = static_cast<int>(ChainGrid::kBandTop * H - h / 2.0f - pitchY * (gridRows - r) / 2 -
+                                    pitchY * (info.rowIndex - minRow));
         if (auto* button = CYJLBoxControlButton::create(info, pos)) {
             button->addTargetWithActionForControlEvents(
                 [this](engine::Ref* s, engine::ControlEvent e) { boxTouchDown(s, e); },
@@ -197,15 +196,15 @@ void CYJLPlayGridLayer::createBoxGridUI() {
 }
 
 void CYJLPlayGridLayer::createBoxSelectUI() {
-    const engine::Size cell = cellSize();
+    const engine::Size cell = BoardParts::boxSize(kCellImage);
     const int w = static_cast<int>(cell.width), h = static_cast<int>(cell.height);
     const float H = visibleSize.height;
     for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
         JieLongWordBoxPos pos;
         pos.width = w;
         pos.height = h;
-        pos.posX = static_cast<int>(w + (w + 2.0f) * static_cast<float>(i % 8));
-        pos.posY = static_cast<int>(0.2f * H - (h + 4.0f) * static_cast<float>(i / 8));
+        pos.posX = static_cast<int>(w + (w + kPoolGapX) * static_cast<float>(i % kPoolPerRow));
+        pos.posY = static_cast<int>(kPoolTop * H - (h + kPoolGapY) * static_cast<float>(i / kPoolPerRow));
         if (auto* button = CYJLBoxControlButton::create(wordBoxSelectList.list[i], pos)) {
             button->addTargetWithActionForControlEvents(
                 [this](engine::Ref* s, engine::ControlEvent e) { selectBoxTouchDown(s, e); },
@@ -252,7 +251,7 @@ void CYJLPlayGridLayer::setCheckedBoxWithSys() {
     auto usable = [this](int i) {
         CYJLBoxControlButton* cell = cellAt(i);
         return cell && cell->isEnabled() && cell->getWordText().empty() &&
-               cell->getWordBoxInfo().boxType == 0;
+               cell->getWordBoxInfo().boxType == JieLongWordBoxInfo::kToFill;
     };
     const int n = static_cast<int>(wordBoxList.list.size());
     int found = -1;
@@ -276,17 +275,8 @@ void CYJLPlayGridLayer::touchToLucky() {
 
 void CYJLPlayGridLayer::touchToTip() {
     if (levelSolved) return;
-    AppSoundUtil::playSound(kClick);
-    engine::Analytics::event("jielong_tip");
-    if (PubUserDefaultUtil::getUserAnswerNum() > 0) {
-        doAnswerTip();
-        return;
-    }
-    if (auto* popup = UseUpTipLayer::create()) {
-        popup->setDelegate(this);
-        popup->createTipUI(1);
-        addChild(popup, 3);
-    }
+    BoardParts::useOrOfferRefill(this, this, "jielong_tip", PubUserDefaultUtil::getUserAnswerNum(),
+                                 UseUpTipLayer::kKindHints, [this]() { doAnswerTip(); });
 }
 
 void CYJLPlayGridLayer::touchToReset() {
@@ -294,9 +284,7 @@ void CYJLPlayGridLayer::touchToReset() {
     AppSoundUtil::playSound(kClick);
     initItemMap();
     removeAllBox();
-    createBoxGridUI();
-    setCheckedBoxWithSys();
-    createBoxSelectUI();
+    buildBoard();
 }
 
 void CYJLPlayGridLayer::boxTouchDown(engine::Ref* sender, engine::ControlEvent) {
@@ -317,13 +305,7 @@ void CYJLPlayGridLayer::boxTouchDown(engine::Ref* sender, engine::ControlEvent) 
 }
 
 void CYJLPlayGridLayer::reductionSelectBox(const std::string& text) {
-    for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
-        CYJLBoxControlButton* candidate = candidateAt(static_cast<int>(i));
-        if (candidate && !candidate->isVisible() && candidate->getWordText() == text) {
-            candidate->setVisible(true);
-            return;
-        }
-    }
+    BoardParts::putBack(text, static_cast<int>(candidateCount()), [this](int i) { return candidateAt(i); });
 }
 
 void CYJLPlayGridLayer::selectBoxTouchDown(engine::Ref* sender, engine::ControlEvent) {
@@ -336,7 +318,8 @@ void CYJLPlayGridLayer::selectBoxTouchDown(engine::Ref* sender, engine::ControlE
         candidate->setVisible(false);
         setGridBoxValueWithWordText(cell, text, candidate);
     }
-    if (!levelSolved && model()->getCurrLevelNum() == 1 && guideCount <= 1) showGameGuide(0);
+    if (!levelSolved && model()->getCurrLevelNum() == 1 && guideCount <= 1)
+        showGameGuide(kGuidePickCandidate);
 }
 
 void CYJLPlayGridLayer::setGridBoxValueWithWordText(CYJLBoxControlButton* cell, const std::string& text,
@@ -345,14 +328,14 @@ void CYJLPlayGridLayer::setGridBoxValueWithWordText(CYJLBoxControlButton* cell, 
     if (!old.empty()) reductionSelectBox(old);
     cell->setWordText(text, 1, true);
     const int result = checkBoxStatus();
-    if (result == 3) {
+    if (result == kBoardSolved) {
         levelSolved = true;
         scheduleOnce([this](float) { showSuccessLayer(); }, kPassDelay, "showSuccessLayer");
         return;
     }
-    if (result == 2) return;
+    if (result == kBoardWrong) return;
     setCheckedBoxWithSys();
-    if (result == 1 && candidate) coinBubble.createReceiveCoinUI(this, candidate->getPosition());
+    if (result == kBoardNewIdiom && candidate) coinBubble.createReceiveCoinUI(this, candidate->getPosition());
 }
 
 void CYJLPlayGridLayer::showSuccessLayer() {
@@ -366,13 +349,15 @@ void CYJLPlayGridLayer::showSuccessLayer() {
 CYJLBoxControlButtonList CYJLPlayGridLayer::getBoxButtonList(const ChengyuLevelItemInfo& item) {
     CYJLBoxControlButtonList result;
     const std::vector<std::string> pieces = PubCustomStringUtil::splitStr(item.name_split, "|");
-    if (pieces.size() != 4) {
-        result.checkStatus = pieces.empty() ? 1 : 2;
+    if (pieces.size() != ChainGrid::kCharacters) {
+        // Never acted on: the board only marks idioms with four buttons.
+        result.checkStatus =
+            pieces.empty() ? CYJLBoxControlButtonList::kRight : CYJLBoxControlButtonList::kWrong;
         return result;
     }
     bool empty = false;
     int right = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < ChainGrid::kCharacters; ++i) {
         JieLongWordBoxInfo want;
         want.wordText = pieces[i];
         ChengyuJLPlayManager::cellOf(item, i, want.rowIndex, want.colIndex);
@@ -395,12 +380,14 @@ CYJLBoxControlButtonList CYJLPlayGridLayer::getBoxButtonList(const ChengyuLevelI
             }
         }
     }
-    result.checkStatus = empty ? 0 : (right == 4 ? 1 : 2);
+    result.checkStatus = empty ? CYJLBoxControlButtonList::kIncomplete
+                               : (right == ChainGrid::kCharacters ? CYJLBoxControlButtonList::kRight
+                                                                  : CYJLBoxControlButtonList::kWrong);
     return result;
 }
 
 int CYJLPlayGridLayer::checkBoxStatus() {
-    if (itemList.list.empty()) return 3;
+    if (itemList.list.empty()) return kBoardSolved;
     size_t solved = 0;
     bool fresh = false, wrong = false;
     for (const ChengyuLevelItemInfo& item : itemList.list) {
@@ -409,24 +396,24 @@ int CYJLPlayGridLayer::checkBoxStatus() {
             continue;
         }
         const CYJLBoxControlButtonList found = getBoxButtonList(item);
-        if (found.buttons.size() != 4) continue;
-        if (found.checkStatus == 1) {
+        if (found.buttons.size() != ChainGrid::kCharacters) continue;
+        if (found.checkStatus == CYJLBoxControlButtonList::kRight) {
             itemSolvedMap[item.seq_num] = 1;
             setCYJLBoxControlButtonSucess(found);
             ++solved;
             fresh = true;
-        } else if (found.checkStatus == 2) {
+        } else if (found.checkStatus == CYJLBoxControlButtonList::kWrong) {
             setCYJLBoxControlButtonError(found);
             wrong = true;
         }
     }
-    if (solved == itemList.list.size()) return 3;
+    if (solved == itemList.list.size()) return kBoardSolved;
     if (wrong) {
         AppSoundUtil::playSound(kWrong);
-        showGameGuide(2);
-        return 2;
+        showGameGuide(kGuideWrongIdiom);
+        return kBoardWrong;
     }
-    return fresh ? 1 : 0;
+    return fresh ? kBoardNewIdiom : kBoardPlaying;
 }
 
 void CYJLPlayGridLayer::setCYJLBoxControlButtonSucess(const CYJLBoxControlButtonList& list) {
@@ -462,25 +449,18 @@ void CYJLPlayGridLayer::doAnswerTip() {
     CYJLBoxControlButton* cursorCell = cellAt(cursorIndex);
     if (!cursorCell) return;
     const std::string e = cursorCell->getWordBoxInfo().wordText;
-    for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
-        CYJLBoxControlButton* candidate = candidateAt(static_cast<int>(i));
-        if (!candidate || !candidate->isVisible() || candidate->getWordText() != e) continue;
-        candidate->setVisible(false);
-        PubUserDefaultUtil::addUserAnswerNum(-1);
-        setGridBoxValueWithWordText(cursorCell, e, candidate);
-        updateValue();
-        return;
-    }
-    for (size_t i = 0; i < wordBoxList.list.size(); ++i) {
-        CYJLBoxControlButton* cell = cellAt(static_cast<int>(i));
-        if (!cell || !cell->isEnabled() || cell->getWordText() != e || cell->getWordBoxInfo().wordText == e)
-            continue;
-        cell->setWordText("", 1, true);
-        PubUserDefaultUtil::addUserAnswerNum(-1);
-        setGridBoxValueWithWordText(cursorCell, e, nullptr);
-        updateValue();
-        return;
-    }
+    // A character moved from a wrong cell comes with no candidate, so it brings no bubble.
+    BoardParts::giveAnswer(
+        e, static_cast<int>(candidateCount()), [this](int i) { return candidateAt(i); },
+        static_cast<int>(cellCount()), [this](int i) { return cellAt(i); },
+        [](const CYJLBoxControlButton* cell) { return cell->getWordBoxInfo().wordText; },
+        [this, cursorCell, &e](CYJLBoxControlButton* candidate) {
+            setGridBoxValueWithWordText(cursorCell, e, candidate);
+        },
+        [this]() {
+            PubUserDefaultUtil::addUserAnswerNum(-1);
+            updateValue();
+        });
 }
 
 void CYJLPlayGridLayer::useUpTipLayerGainTipSuccess(int) {
@@ -490,60 +470,48 @@ void CYJLPlayGridLayer::useUpTipLayerGainTipSuccess(int) {
                           [this]() { updateValue(); });
 }
 
-void CYJLPlayGridLayer::addGuide(const engine::Rect& hole) {
-    auto* guide = PubGuideLayer::create();
-    if (!guide) return;
-    guide->setTag(kGuideTag);
-    guide->drawRect(hole);
-    addChild(guide, 3, kGuideTag);
-}
-
 void CYJLPlayGridLayer::showGameGuide(int step) {
-    if (step == 0) {
-        // One overlay at a time: the wrong-answer tutorial may have just opened.
+    if (step == kGuidePickCandidate) {
         CYJLBoxControlButton* cursorCell = cellAt(cursorIndex);
-        if (!cursorCell || getChildByTag(kGuideTag)) return;
-        const std::string e = cursorCell->getWordBoxInfo().wordText;
-        for (size_t i = 0; i < wordBoxSelectList.list.size(); ++i) {
-            CYJLBoxControlButton* candidate = candidateAt(static_cast<int>(i));
-            if (!candidate || !candidate->isVisible() || candidate->getWordText() != e) continue;
+        if (cursorCell && BoardParts::pointAtCandidate(this, kGuideTag, cursorCell->getWordBoxInfo().wordText,
+                                                       static_cast<int>(candidateCount()),
+                                                       [this](int i) { return candidateAt(i); }))
             ++guideCount;
-            addGuide(candidate->getBoundingBox());
-            return;
-        }
-    } else if (step == 2) {
-        if (PubUserDefaultUtil::isHavaShowGuiderTip(2)) return;
-        PubUserDefaultUtil::setIsHavaShowGuiderTip(2, true);
-        if (CYJLBoxControlButton* cursorCell = cellAt(cursorIndex)) addGuide(cursorCell->getBoundingBox());
+    } else if (step == kGuideWrongIdiom) {
+        if (PubUserDefaultUtil::isHavaShowGuiderTip(kGuideWrongIdiom)) return;
+        PubUserDefaultUtil::setIsHavaShowGuiderTip(kGuideWrongIdiom, true);
+        if (CYJLBoxControlButton* cursorCell = cellAt(cursorIndex))
+            BoardParts::addGuide(this, cursorCell->getBoundingBox(), kGuideTag);
     }
 }
 
-void CYJLPlayGridLayer::rebuildBoard() {
-    initParams();
+void CYJLPlayGridLayer::buildBoard() {
     createBoxGridUI();
     setCheckedBoxWithSys();
     createBoxSelectUI();
+}
+
+void CYJLPlayGridLayer::setUpLevel() {
+    initParams();
+    buildBoard();
     updateValue();
 }
 
 void CYJLPlayGridLayer::jlsuccessLayerNextLevel() {
     const int level = model()->getCurrLevelNum();
-    if (model()->isShowWithConfig("interstitial", level)) {
-        interstitial.claim();
-        InterstitialUtil::getInstance()->showInterstitial();
-    }
-    if (level >= model()->getMaxLevelNum()) {
-        toGameAllPass();
-        return;
-    }
-    const GradeInfo before = model()->getGradeInfo();
-    removeAllBox();
-    model()->initNextLevelData();
-    rebuildBoard();
-    if (model()->getCurrLevelNum() == before.endnum + 1) {
-        model()->setJLGradeInfo();
-        toGameGrade(model()->getGradeInfo());
-    }
+    BoardParts::goOn(
+        interstitial, model()->isShowWithConfig("interstitial", level), level >= model()->getMaxLevelNum(),
+        [this]() { toGameAllPass(); },
+        [this]() {
+            const GradeInfo before = model()->getGradeInfo();
+            removeAllBox();
+            model()->initNextLevelData();
+            setUpLevel();
+            if (model()->getCurrLevelNum() == before.endnum + 1) {
+                model()->setJLGradeInfo();
+                toGameGrade(model()->getGradeInfo());
+            }
+        });
 }
 
 void CYJLPlayGridLayer::cyjlgradeLayerPlayagain() {
@@ -555,7 +523,7 @@ void CYJLPlayGridLayer::cyjlgradeLayerPlayagain() {
     PubUserDefaultUtil::setUserJLLevelID(1);
     model()->initCurrLevelData(1);
     model()->setJLGradeInfo();
-    rebuildBoard();
+    setUpLevel();
 }
 
 void CYJLPlayGridLayer::cyjlgradeLayerContine() {

@@ -20,7 +20,11 @@ class CYJLBoxControlButton;
 
 // What checking one idiom found.
 struct CYJLBoxControlButtonList {
-    int checkStatus = 0;  // 0 a cell is empty, 1 all right, 2 full but wrong
+    static constexpr int kIncomplete = 0;  // a cell is empty
+    static constexpr int kRight = 1;       // all four right
+    static constexpr int kWrong = 2;       // full but wrong
+
+    int checkStatus = kIncomplete;
     int firstErrorIndex = -1;
     int secondErrorIndex = -1;
     std::vector<CYJLBoxControlButton*> buttons;  // in character order
@@ -70,6 +74,7 @@ public:
     void setGridBoxValueWithWordText(CYJLBoxControlButton* cell, const std::string& text,
                                      CYJLBoxControlButton* candidate);
     CYJLBoxControlButtonList getBoxButtonList(const ChengyuLevelItemInfo& item);
+    // One of the kBoard codes below.
     int checkBoxStatus();
     void doAnswerTip();
     void showGameGuide(int step);
@@ -103,6 +108,15 @@ public:
     static constexpr int kRefillTag = 31;
     static constexpr float kPassDelay = 2.0f;
 
+    // What checking the board found.
+    static constexpr int kBoardPlaying = 0;
+    static constexpr int kBoardNewIdiom = 1;  // an idiom solved by this fill
+    static constexpr int kBoardWrong = 2;     // some full idiom is wrong
+    static constexpr int kBoardSolved = 3;    // every idiom solved
+    // Tutorial steps: the candidate to pick on level 1, the first wrong idiom.
+    static constexpr int kGuidePickCandidate = 0;
+    static constexpr int kGuideWrongIdiom = 2;
+
 protected:
     CYJLPlayGridLayer();
 
@@ -112,8 +126,10 @@ private:
     void doLuckyCoinAnimi(const engine::Vec2& p);
     void showSuccessLayer();
     int indexOfCell(const CYJLBoxControlButton* cell) const;
-    void rebuildBoard();
-    void addGuide(const engine::Rect& hole);
+    // Cells, cursor and pool from the copies of the model's level.
+    void buildBoard();
+    // A level from the model: its values, its board, the badge and label.
+    void setUpLevel();
     void openGradeLayer(bool allPass, GradeInfo grade);
 
     engine::Size visibleSize;

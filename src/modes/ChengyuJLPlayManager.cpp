@@ -6,6 +6,7 @@
 #include "core/PubUserDefaultUtil.h"
 #include "data/PubDBDataAccess.h"
 #include "engine/platform/Random.h"
+#include "modes/common/ChainGrid.h"
 #include "modes/common/LevelRules.h"
 #include "net/PubHttpRequestUtil.h"
 
@@ -31,13 +32,7 @@ void ChengyuJLPlayManager::initCurrLevelData(int level) {
 }
 
 void ChengyuJLPlayManager::cellOf(const ChengyuLevelItemInfo& item, int j, int& row, int& col) {
-    if (item.isvertical == 1) {
-        row = item.fromrow + j;
-        col = item.fromcol;
-    } else {
-        row = item.fromrow;
-        col = item.fromcol + j;
-    }
+    ChainGrid::cellOf(item.fromrow, item.fromcol, item.isvertical == 1, j, row, col);
 }
 
 void ChengyuJLPlayManager::widenBounds(int row, int col) {
@@ -52,12 +47,14 @@ void ChengyuJLPlayManager::createWordBoxList() {
     wordBoxList.list.clear();
     for (const ChengyuLevelItemInfo& item : currLevelItemList.list) {
         const std::vector<std::string> pieces = PubCustomStringUtil::splitStr(item.name_split, "|");
-        if (pieces.size() != 4) continue;
-        for (int j = 0; j < 4; ++j) {
+        if (pieces.size() != ChainGrid::kCharacters) continue;
+        for (int j = 0; j < ChainGrid::kCharacters; ++j) {
             JieLongWordBoxInfo cell;
             cell.wordText = pieces[j];
             cellOf(item, j, cell.rowIndex, cell.colIndex);
-            cell.boxType = (j + 1 == item.invisible_index || j + 1 == item.sourcword_index) ? 0 : 1;
+            cell.boxType = ChainGrid::isBlank(j, item.sourcword_index, item.invisible_index)
+                               ? JieLongWordBoxInfo::kToFill
+                               : JieLongWordBoxInfo::kGiven;
             widenBounds(cell.rowIndex, cell.colIndex);
             // At a crossing the idiom that placed the cell first decides whether it is given.
             bool placed = false;
@@ -74,9 +71,9 @@ void ChengyuJLPlayManager::createWordBoxList() {
 void ChengyuJLPlayManager::createwordBoxSelectList() {
     wordBoxSelectList.list.clear();
     for (const JieLongWordBoxInfo& cell : wordBoxList.list) {
-        if (cell.boxType != 0) continue;
+        if (cell.boxType != JieLongWordBoxInfo::kToFill) continue;
         JieLongWordBoxInfo candidate = cell;
-        candidate.boxType = 2;
+        candidate.boxType = JieLongWordBoxInfo::kCandidate;
         wordBoxSelectList.list.push_back(candidate);
     }
     // Fisher-Yates on the engine's one seedable source, so a seeded run deals the same pool.

@@ -22,7 +22,6 @@ namespace {
 const engine::Color4B kDim(0, 0, 0, 100);
 using popup::kBrown;
 constexpr int kClickSound = 5;
-constexpr int kFilters = 2;
 constexpr int kTextZ = 4;
 constexpr const char* kClose = "toCloseLayerTimer";
 
@@ -79,7 +78,7 @@ void UseUpTipLayer::createTipUI(int tipKind) {
     kind = tipKind;
     const float W = visibleSize.width, h = bgHeight, Y = bgCentreY;
     const float e = spendSwitch ? 20 : 0;
-    const bool filters = kind == kFilters;
+    const bool filters = kind == kKindFilters;
     popup::addText(this, filters ? "筛选用完了!" : "提示用完了!", 40, kBrown, true,
                    Vec2(W / 2, Y + 0.35f * h + e), kTextZ);
     popup::addText(this, filters ? "观看视频可领取筛选" : "观看视频可领取提示", 30, kBrown, true,

@@ -33,7 +33,7 @@ public:
     void rewardVideoWillShow() override {}
     void rewardVideoFinished(bool rewarded, bool verified) override;
 
-    // 1 hints, 2 filters; any other kind shows the hint texts.
+    // kKindHints or kKindFilters; any other kind shows the hint texts.
     void createTipUI(int kind);
 
     void gainTouchDown(engine::Ref* sender, engine::ControlEvent event);
@@ -44,6 +44,8 @@ public:
     int getKind() const { return kind; }
     bool hasSpendButton() const { return spendSwitch; }
 
+    static constexpr int kKindHints = 1;
+    static constexpr int kKindFilters = 2;
     static constexpr int kSpendCost = 300;
     static constexpr int kVideoButtonTag = 31;
     static constexpr int kSpendButtonTag = 32;

@@ -8,7 +8,6 @@
 #include "core/PubUserDefaultUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
-#include "engine/platform/Analytics.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -19,7 +18,6 @@
 #include "modes/common/ModeNavigation.h"
 #include "rewards/InterstitialUtil.h"
 #include "ui/common/GameFont.h"
-#include "ui/common/PubGuideLayer.h"
 #include "ui/common/ServiceListeners.h"
 
 namespace {
@@ -42,10 +40,7 @@ constexpr float kButtonsWithoutRow = 0.48f;
 constexpr float kButtonPitch = 2.5f;  // p = 2.5 × the filter button's width
 
 engine::Size boxSize() {
-    static engine::Size size;
-    if (size.width == 0)
-        if (auto* probe = engine::Sprite::create(kBoxImage)) size = probe->getContentSize();
-    return size;
+    return BoardParts::boxSize(kBoxImage);
 }
 
 engine::Label* boldLabel(const std::string& text, float size) {
@@ -74,23 +69,24 @@ void CaiPlayBoard::onExit() {
 void CaiPlayBoard::buildScreen() {
     initParams();
     createSpriteUI();
-    createImageUI();
-    createGeQuUI();
-    createResultBox();
-    createSelectBox();
-    setCheckedBoxWithSys();
+    buildBoard();
+    // The button row stands under the answer row; it shows the badges.
     createMenuUI();
-    if (style.tutorial && currentLevel() == 1) showGameGuide(0);
+    if (style.tutorial && currentLevel() == 1) showGameGuide(kGuidePickCandidate);
 }
 
 void CaiPlayBoard::rebuildBoard() {
     initParams();
+    buildBoard();
+    updateValue();
+}
+
+void CaiPlayBoard::buildBoard() {
     createImageUI();
     createGeQuUI();
     createResultBox();
     createSelectBox();
     setCheckedBoxWithSys();
-    updateValue();
 }
 
 void CaiPlayBoard::initParams() {
@@ -230,17 +226,11 @@ void CaiPlayBoard::createMenuUI() {
     updateValue();
 }
 
-void CaiPlayBoard::updateBadge(int tag, int count) {
-    auto* badge = dynamic_cast<engine::Sprite*>(getChildByTag(tag));
-    if (!badge) return;
-    const bool shown = count >= 1 && count <= 3;
-    if (shown) badge->setTexture("caiplay_num_" + std::to_string(count) + ".png");
-    badge->setVisible(shown);
-}
-
 void CaiPlayBoard::updateValue() {
-    updateBadge(kHintBadgeTag, PubUserDefaultUtil::getUserCaiAnswerNum());
-    updateBadge(kFilterBadgeTag, PubUserDefaultUtil::getUserCaiFilterNum());
+    BoardParts::showCount(getChildByTag(kHintBadgeTag), "caiplay_num_",
+                          PubUserDefaultUtil::getUserCaiAnswerNum());
+    BoardParts::showCount(getChildByTag(kFilterBadgeTag), "caiplay_num_",
+                          PubUserDefaultUtil::getUserCaiFilterNum());
     if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(kLevelLabelTag)))
         label->setString(levelText(currentLevel()));
 }
@@ -264,7 +254,7 @@ CaiBoxControlButton* CaiPlayBoard::candidateBox(int index) const {
 void CaiPlayBoard::setCheckedBoxWithIndex(int index) {
     checkedIndex = index;
     auto* cursor = dynamic_cast<engine::Sprite*>(getChildByTag(kCursorTag));
-    if (index == -1) {
+    if (index == kNoBox) {
         if (cursor) cursor->setVisible(false);
         return;
     }
@@ -292,13 +282,7 @@ void CaiPlayBoard::setCheckedBoxWithSys() {
 }
 
 void CaiPlayBoard::reductionSelectBox(const std::string& text) {
-    for (int i = 0; i < kCandidates; ++i) {
-        CaiBoxControlButton* candidate = candidateBox(i);
-        if (candidate && !candidate->isVisible() && candidate->getWordText() == text) {
-            candidate->setVisible(true);
-            return;
-        }
-    }
+    BoardParts::putBack(text, kCandidates, [this](int i) { return candidateBox(i); });
 }
 
 void CaiPlayBoard::reductionAllSelectBox() {
@@ -330,7 +314,8 @@ void CaiPlayBoard::selectBoxTouchDown(engine::Ref* sender, engine::ControlEvent)
         candidate->setVisible(false);
         setGridBoxValueWithWordText(box, text);
     }
-    if (style.tutorial && !passed && currentLevel() == 1 && guideCount <= 1) showGameGuide(0);
+    if (style.tutorial && !passed && currentLevel() == 1 && guideCount <= 1)
+        showGameGuide(kGuidePickCandidate);
 }
 
 void CaiPlayBoard::boxTouchDown(engine::Ref* sender, engine::ControlEvent) {
@@ -360,13 +345,13 @@ void CaiPlayBoard::setGridBoxValueWithWordText(CaiBoxControlButton* box, const s
     if (!old.empty()) reductionSelectBox(old);
     box->setWordText(text, 1, true);
     const int result = checkBoxStatus();
-    if (result == 2) {
+    if (result == kCheckWrong) {
         isShowError = true;
-        setCheckedBoxWithIndex(-1);
-    } else if (result == 1) {
+        setCheckedBoxWithIndex(kNoBox);
+    } else if (result == kCheckRight) {
         isShowError = false;
         passed = true;
-        setCheckedBoxWithIndex(-1);
+        setCheckedBoxWithIndex(kNoBox);
         scheduleOnce([this](float dt) { toSuccessTimer(dt); }, kPassDelay, "toSuccessTimer");
     } else {
         isShowError = false;
@@ -391,15 +376,15 @@ int CaiPlayBoard::checkBoxStatus() {
                 this, engine::Vec2(first->getPositionX() - 1.5f * first->getContentSize().width,
                                    first->getPositionY()));
     }
-    if (right == n) return 1;
+    if (right == n) return kCheckRight;
     if (filled == n) {
         AppSoundUtil::playSound(kWrong);
         for (int i = 0; i < n; ++i)
             if (CaiBoxControlButton* box = answerBox(i)) box->setIsSucess(false);
-        if (style.tutorial) showGameGuide(4);
-        return 2;
+        if (style.tutorial) showGameGuide(kGuideWrongAnswer);
+        return kCheckWrong;
     }
-    return 0;
+    return kCheckPlaying;
 }
 
 void CaiPlayBoard::toSuccessTimer(float) {
@@ -423,60 +408,37 @@ void CaiPlayBoard::touchToReset() {
 
 void CaiPlayBoard::touchToTip() {
     if (passed) return;
-    AppSoundUtil::playSound(kClick);
-    engine::Analytics::event(style.tipEvent);
-    if (PubUserDefaultUtil::getUserCaiAnswerNum() > 0) {
-        clearWrongBoard();
-        doAnswerTip();
-        return;
-    }
-    if (auto* popup = UseUpTipLayer::create()) {
-        popup->setDelegate(this);
-        popup->createTipUI(1);
-        addChild(popup, 3);
-    }
+    BoardParts::useOrOfferRefill(this, this, style.tipEvent, PubUserDefaultUtil::getUserCaiAnswerNum(),
+                                 UseUpTipLayer::kKindHints, [this]() {
+                                     clearWrongBoard();
+                                     doAnswerTip();
+                                 });
 }
 
 void CaiPlayBoard::touchTofilter() {
     if (passed) return;
-    AppSoundUtil::playSound(kClick);
-    engine::Analytics::event(style.filterEvent);
-    if (PubUserDefaultUtil::getUserCaiFilterNum() > 0) {
-        clearWrongBoard();
-        dofilterSelectBox();
-        return;
-    }
-    if (auto* popup = UseUpTipLayer::create()) {
-        popup->setDelegate(this);
-        popup->createTipUI(2);
-        addChild(popup, 3);
-    }
+    BoardParts::useOrOfferRefill(this, this, style.filterEvent, PubUserDefaultUtil::getUserCaiFilterNum(),
+                                 UseUpTipLayer::kKindFilters, [this]() {
+                                     clearWrongBoard();
+                                     dofilterSelectBox();
+                                 });
 }
 
 void CaiPlayBoard::doAnswerTip() {
     CaiBoxControlButton* target = answerBox(checkedIndex);
     if (!target) return;
     const std::string right = target->getwordTextRight();
-    bool placed = false;
-    for (int i = 0; i < kCandidates && !placed; ++i) {
-        CaiBoxControlButton* candidate = candidateBox(i);
-        if (!candidate || !candidate->isVisible() || candidate->getWordText() != right) continue;
-        candidate->setVisible(false);
-        setGridBoxValueWithWordText(target, right);
-        placed = true;
-    }
-    for (int i = 0; i < answerCount() && !placed; ++i) {
-        CaiBoxControlButton* box = answerBox(i);
-        if (!box || !box->isEnabled() || box->getWordText() != right || box->getwordTextRight() == right)
-            continue;
-        box->setWordText("", 1, true);
-        setGridBoxValueWithWordText(target, right);
-        placed = true;
-    }
-    if (!placed) return;
-    target->setIsSucess(true);
-    PubUserDefaultUtil::addUserCaiAnswerNum(-1);
-    updateValue();
+    BoardParts::giveAnswer(
+        right, kCandidates, [this](int i) { return candidateBox(i); }, answerCount(),
+        [this](int i) { return answerBox(i); },
+        [](const CaiBoxControlButton* box) { return box->getwordTextRight(); },
+        [this, target, &right](CaiBoxControlButton*) { setGridBoxValueWithWordText(target, right); },
+        [this, target]() {
+            // The hint's character is locked in its box.
+            target->setIsSucess(true);
+            PubUserDefaultUtil::addUserCaiAnswerNum(-1);
+            updateValue();
+        });
 }
 
 void CaiPlayBoard::dofilterSelectBox() {
@@ -502,56 +464,40 @@ void CaiPlayBoard::dofilterSelectBox() {
 
 void CaiPlayBoard::useUpTipLayerGainTipSuccess(int type) {
     // What was paid for is the player's at once; only the badge waits for the flight.
-    if (type == 2)
+    const bool filters = type == UseUpTipLayer::kKindFilters;
+    if (filters)
         PubUserDefaultUtil::addUserCaiFilterNum(3);
     else
         PubUserDefaultUtil::addUserCaiAnswerNum(3);
-    BoardParts::flyRefill(this, "caiplay_num_3.png", getChildByTag(type == 2 ? kFilterBadgeTag : kHintBadgeTag),
+    BoardParts::flyRefill(this, "caiplay_num_3.png", getChildByTag(filters ? kFilterBadgeTag : kHintBadgeTag),
                           kRefillTag, [this]() { updateValue(); });
-}
-
-void CaiPlayBoard::addGuide(const engine::Rect& hole) {
-    auto* guide = PubGuideLayer::create();
-    if (!guide) return;
-    guide->drawRect(hole);
-    addChild(guide, 3, kGuideTag);
 }
 
 void CaiPlayBoard::showGameGuide(int step) {
     // One overlay at a time: the wrong-answer pointer may have just opened.
     if (getChildByTag(kGuideTag)) return;
-    if (step == 0) {
+    if (step == kGuidePickCandidate) {
         CaiBoxControlButton* target = answerBox(checkedIndex);
-        if (!target) return;
-        for (int i = 0; i < kCandidates; ++i) {
-            CaiBoxControlButton* candidate = candidateBox(i);
-            if (!candidate || !candidate->isVisible() ||
-                candidate->getWordText() != target->getwordTextRight())
-                continue;
+        if (target && BoardParts::pointAtCandidate(this, kGuideTag, target->getwordTextRight(), kCandidates,
+                                                   [this](int i) { return candidateBox(i); }))
             ++guideCount;
-            addGuide(candidate->getBoundingBox());
-            return;
-        }
-    } else if (step == 4) {
-        if (PubUserDefaultUtil::isHavaShowGuiderTip(4)) return;
-        PubUserDefaultUtil::setIsHavaShowGuiderTip(4, true);
-        if (CaiBoxControlButton* fourth = answerBox(3)) addGuide(fourth->getBoundingBox());
+    } else if (step == kGuideWrongAnswer) {
+        if (PubUserDefaultUtil::isHavaShowGuiderTip(kGuideWrongAnswer)) return;
+        PubUserDefaultUtil::setIsHavaShowGuiderTip(kGuideWrongAnswer, true);
+        if (CaiBoxControlButton* fourth = answerBox(3))
+            BoardParts::addGuide(this, fourth->getBoundingBox(), kGuideTag);
     }
 }
 
 void CaiPlayBoard::goToNextLevel() {
     const int level = currentLevel();
-    if (ruleSelects("interstitial", level)) {
-        interstitial.claim();
-        InterstitialUtil::getInstance()->showInterstitial();
-    }
-    if (level >= maxLevel()) {
-        toGameAllPass();
-        return;
-    }
-    removeAllBox();
-    loadNextLevel();
-    rebuildBoard();
+    BoardParts::goOn(
+        interstitial, ruleSelects("interstitial", level), level >= maxLevel(), [this]() { toGameAllPass(); },
+        [this]() {
+            removeAllBox();
+            loadNextLevel();
+            rebuildBoard();
+        });
 }
 
 void CaiPlayBoard::toGameAllPass() {

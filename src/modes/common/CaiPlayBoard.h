@@ -65,7 +65,7 @@ public:
     // Board steps.
     void setCheckedBoxWithIndex(int index);
     void setGridBoxValueWithWordText(CaiBoxControlButton* box, const std::string& text);
-    // 0 playing on, 1 all right, 2 full and wrong.
+    // kCheckPlaying, kCheckRight or kCheckWrong.
     int checkBoxStatus();
     void reductionSelectBox(const std::string& text);
     void reductionAllSelectBox();
@@ -108,6 +108,16 @@ public:
     static constexpr int kMaxFiltered = 7;
     static constexpr float kPassDelay = 0.5f;
 
+    // What testing the answer boxes found.
+    static constexpr int kCheckPlaying = 0;
+    static constexpr int kCheckRight = 1;  // every box right
+    static constexpr int kCheckWrong = 2;  // all full, not all right
+    // The cursor's index when it stands on no box.
+    static constexpr int kNoBox = -1;
+    // Tutorial steps: the candidate to pick on level 1, the first wrong answer.
+    static constexpr int kGuidePickCandidate = 0;
+    static constexpr int kGuideWrongAnswer = 4;
+
 protected:
     explicit CaiPlayBoard(Style style);
 
@@ -115,6 +125,8 @@ protected:
     void buildScreen();
     // A new board for the level the game state holds now.
     void rebuildBoard();
+    // The media, the answer row, the candidates and the cursor of the level loaded.
+    void buildBoard();
     // The level-passed screen's next button, after it closed.
     void goToNextLevel();
 
@@ -140,8 +152,6 @@ protected:
 
 private:
     void clearWrongBoard();
-    void addGuide(const engine::Rect& hole);
-    void updateBadge(int tag, int count);
     float answerRowY() const;
 
     Style style;
