@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <cxxabi.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,16 +12,16 @@
 
 #include "AdStandIn.h"
 #include "DeviceStandIn.h"
+#include "FrameLog.h"
 #include "GameEntry.h"
 #include "InputScript.h"
-#include "ScriptTargets.h"
+#include "ScriptRunner.h"
 #include "ShareStandIn.h"
 #include "WeChatLoginStandIn.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Random.h"
@@ -32,8 +29,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Layer.h"
-#include "engine/ui/Control.h"
 #include "engine/scene/Scene.h"
 #include "engine/touch/EventDispatcher.h"
 #include "engine/ui/TextInput.h"
@@ -88,7 +83,7 @@ DesktopHost::~DesktopHost() {
     // is left beside it, and the log does not grow from run to run.
     engine::UserDefault::destroyInstance();
     renderer_.reset();
-    if (frameLog_) std::fclose(frameLog_);
+    frameLog_.reset();
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
     SDL_Quit();
@@ -292,77 +287,20 @@ bool DesktopHost::shoot(const std::string& path) {
     return true;
 }
 
-namespace {
-
-std::string typeName(const engine::Node* node) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : typeid(*node).name();
-    std::free(name);
-    return out;
-}
-
-// A screen or popup of the game's own; buttons are layers too, but no screens.
-bool isGameLayer(const engine::Node* node) {
-    return dynamic_cast<const engine::Layer*>(node) && !dynamic_cast<const engine::Control*>(node) &&
-           typeName(node).rfind("engine::", 0) != 0;
-}
-
-// The topmost visible layer of the game's own at or under the node.
-void topGameLayer(const engine::Node* node, const engine::Node*& top) {
-    for (const engine::Node* child : node->getChildren()) {
-        if (!child->isVisible()) continue;
-        if (isGameLayer(child)) top = child;
-        topGameLayer(child, top);
-    }
-}
-
-// The screen a frame shows: the running scene's first layer and, when a
-// popup of the game stands over it, the topmost one.
-std::string screenName(engine::Scene* scene) {
-    if (!scene || scene->getChildren().empty()) return "-";
-    const engine::Node* screen = scene->getChildren().front();
-    const engine::Node* top = screen;
-    topGameLayer(scene, top);
-    std::string name = typeName(screen);
-    if (top != screen) name += "+" + typeName(top);
-    return name;
-}
-
-// Resident memory now, in kB.
-long residentKb() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-}  // namespace
-
 void DesktopHost::step() {
     if (!frameLog_) {
         ads_->beforeFrame(kStep);
         Director::getInstance()->frame(kStep);
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = FrameLog::Clock::now();
     renderer_->setFrameStart(start);
     ads_->beforeFrame(kStep);
     Director* director = Director::getInstance();
     director->frame(kStep);
     renderer_->setViewSize(director->getDesignResolutionSize());
     renderer_->render(director->getRunningScene(), ads_->overlay());
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(frameLog_, "frame %ld %.3f %s %ld%s\n", ++frameCount_, ms,
-                 screenName(director->getRunningScene()).c_str(), residentKb(),
-                 renderer_->drewLastFrame() ? "" : " held");
-    // Paced as a display would be, so work left to other threads (decoding)
-    // gets the time it would have between two frames.
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(kStep)));
+    frameLog_->frameDrawn(start, kStep, director->getRunningScene(), renderer_->drewLastFrame());
 }
 
 void DesktopHost::runFrames(double seconds) {
@@ -391,11 +329,7 @@ void DesktopHost::settle(double seconds) {
 }
 
 int DesktopHost::runHeadless() {
-    Director* director = Director::getInstance();
-    if (!options_.frameLog.empty() && !(frameLog_ = std::fopen(options_.frameLog.c_str(), "w"))) {
-        std::fprintf(stderr, "cannot write the frame log %s\n", options_.frameLog.c_str());
-        return 1;
-    }
+    if (!options_.frameLog.empty() && !(frameLog_ = FrameLog::open(options_.frameLog))) return 1;
     // Frames drawn for the log are drawn as a screen's would be.
     renderer_->setHoldsFramesWhileDecoding(frameLog_ != nullptr);
     std::vector<ScriptCommand> commands;
@@ -413,88 +347,15 @@ int DesktopHost::runHeadless() {
             return 1;
         }
     }
-    director->frame(0);  // the first scene enters
-    auto* touches = director->getEventDispatcher();
-    bool ok = true;
-    for (const ScriptCommand& c : commands) {
-        if (c.verb == "wait") {
-            runFrames(c.numbers[0]);
-        } else if (c.verb == "sleep") {
-            // The game stands still: no frame, no timer, no answer taken.
-            std::this_thread::sleep_for(std::chrono::duration<double>(c.numbers[0]));
-        } else if (c.verb == "settle") {
-            settle(c.numbers[0]);
-        } else if (c.verb == "tap") {
-            const engine::Vec2 at(c.numbers[0], c.numbers[1]);
-            const bool onAd = ads_->touchDown(at);
-            if (!onAd) touches->touchesBegan(0, at);
-            step();
-            if (!onAd) touches->touchesEnded(0, at);
-            step();
-        } else if (c.verb == "drag") {
-            const engine::Vec2 a(c.numbers[0], c.numbers[1]), b(c.numbers[2], c.numbers[3]);
-            const bool onAd = ads_->touchDown(a);
-            if (!onAd) touches->touchesBegan(0, a);
-            step();
-            for (int i = 1; i <= 10; ++i) {
-                if (!onAd) touches->touchesMoved(0, a.lerp(b, i / 10.0f));
-                step();
-            }
-            if (!onAd) touches->touchesEnded(0, b);
-            step();
-        } else if (c.verb == "ad") {
-            AdStandIn::Plan plan;
-            AdStandIn::parseOutcome(c.text, plan.outcome);
-            if (!c.numbers.empty()) plan.seconds = c.numbers[0];
-            ads_->queue(plan);
-        } else if (c.verb == "type") {
-            engine::TextInput::insertText(c.text);
-            step();
-        } else if (c.verb == "key") {
-            if (c.text == "backspace") engine::TextInput::deleteBackward();
-            step();
-        } else if (c.verb == "shot") {
-            ok = shoot(c.text) && ok;
-        } else if (c.verb == "seeimage") {
-            if (!findVisibleImage(director->getRunningScene(), c.text)) {
-                std::fprintf(stderr, "line %d: no visible picture shows \"%s\"\n", c.line, c.text.c_str());
-                return 1;
-            }
-        } else if (c.verb == "hearmusic") {
-            auto* audio = engine::AudioEngine::getInstance();
-            const std::vector<std::string> played = audio->playedMusic();
-            // Without an audio device nothing plays; the request is what the game did.
-            const bool playing = !audio->isDeviceOpen() || audio->isBackgroundMusicPlaying();
-            if (played.empty() || !pathNames(played.back(), c.text) || !playing) {
-                std::fprintf(stderr, "line %d: the music is not \"%s\" (last started: \"%s\")\n", c.line,
-                             c.text.c_str(), played.empty() ? "" : played.back().c_str());
-                return 1;
-            }
-        } else if (c.verb == "taptext" || c.verb == "tapimage") {
-            engine::Node* scene = director->getRunningScene();
-            engine::Node* target =
-                c.verb == "taptext" ? findButtonWithText(scene, c.text) : findButtonWithImage(scene, c.text);
-            if (!target) {
-                std::fprintf(stderr, "line %d: nothing to tap shows \"%s\"\n", c.line, c.text.c_str());
-                return 1;
-            }
-            const engine::Size size = target->getContentSize();
-            const engine::Vec2 at = target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-            const bool onAd = ads_->touchDown(at);
-            if (!onAd) touches->touchesBegan(0, at);
-            step();
-            if (!onAd) touches->touchesEnded(0, at);
-            step();
-        }
-    }
+    Director::getInstance()->frame(0);  // the first scene enters
+    ScriptRunner script(*this);
+    if (!script.run(commands)) return 1;
+    bool ok = script.shotsWritten();
     runFrames(options_.seconds);
     if (!options_.screenshot.empty()) ok = shoot(options_.screenshot) && ok;
     if (frameLog_) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::fprintf(frameLog_, "peak_rss_kb %ld\n", usage.ru_maxrss);
-        std::fclose(frameLog_);
-        frameLog_ = nullptr;
+        frameLog_->finish();
+        frameLog_.reset();
     }
     return ok ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "FrameLog.h"
+#include "ScriptRunner.h"
 
 namespace engine {
 class Application;
@@ -35,7 +37,7 @@ struct DesktopOptions {
 // Runs the application in a window (mouse as touches, SDL text input for
 // text fields, frames from the wall clock) or headless (SDL's offscreen
 // driver, a software renderer, fixed 1/60 s frames, a script of input).
-class DesktopHost {
+class DesktopHost : private ScriptHost {
 public:
     explicit DesktopHost(DesktopOptions options);
     ~DesktopHost();
@@ -46,12 +48,13 @@ private:
     bool start();
     int runWindowed();
     int runHeadless();
-    bool shoot(const std::string& path);
     void handleEvents(bool& quit);
-    // One headless frame, the advertising stand-in's turn before it.
-    void step();
-    void runFrames(double seconds);
-    void settle(double seconds);
+    // What the script drives.
+    void step() override;
+    void runFrames(double seconds) override;
+    void settle(double seconds) override;
+    bool shoot(const std::string& path) override;
+    AdStandIn& ads() override { return *ads_; }
 
     DesktopOptions options_;
     std::unique_ptr<engine::Application> app_;
@@ -64,6 +67,5 @@ private:
     bool mouseDown_ = false;
     bool touchOnAd_ = false;  // the press went to the advertising stand-in
     bool inBackground_ = false;
-    std::FILE* frameLog_ = nullptr;
-    long frameCount_ = 0;
+    std::unique_ptr<FrameLog> frameLog_;
 };

@@ -22,10 +22,8 @@ AppShell::SceneFactory& firstSceneFactory() {
     return factory;
 }
 
-// The hub's doors to the games and the settings. Each screen opens
-// its slot here as it arrives, e.g.
-//   ScreenRegistry::setFactory(ScreenRegistry::Screen::Quiz, &QozCaiPlay::createScene);
-// Every slot is open.
+// The hub's doors to the games and the settings, so that the hub reaches
+// them without including them.
 void openScreens() {
     ScreenRegistry::setFactory(ScreenRegistry::Screen::IdiomChain, &ChengyuJLPlay::createScene);
     ScreenRegistry::setFactory(ScreenRegistry::Screen::PictureIdiom, &ChengyuCaiPlay::createScene);
@@ -73,6 +71,8 @@ bool AppShell::applicationDidFinishLaunching() {
                                       engine::ResolutionPolicy::ExactFit);
     director->setDesignResolutionSize(DESIGN_SIZE.width, DESIGN_SIZE.width * frame.height / frame.width,
                                       engine::ResolutionPolicy::ExactFit);
+    // The 0.82 is deliberate: the pictures show at 1/0.82 of their plain
+    // 2048/768 size, and every screen is laid out for that size.
     director->setContentScaleFactor(static_cast<float>(HIGH_RES_SIZE.width / DESIGN_SIZE.width * 0.82));
 
     auto* files = engine::FileUtils::getInstance();

@@ -7,9 +7,9 @@ class Scene;
 }
 
 // The screens that the hub opens and that are built elsewhere in the game:
-// one slot each, filled in AppShell's launch as each screen arrives (the
-// library is static, so nothing may count on registering itself). A slot
-// left empty opens nothing and says so in the log.
+// one slot each, filled in AppShell's launch (the library is static, so
+// nothing may count on registering itself). A slot left empty opens nothing
+// and says so in the log.
 class ScreenRegistry {
 public:
     enum class Screen { IdiomChain, PictureIdiom, Quiz, Settings };

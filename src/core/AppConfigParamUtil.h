@@ -17,6 +17,7 @@ public:
     AppConfigParamUtil() = default;
     virtual ~AppConfigParamUtil() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual AppConfigInfo getAppConfigInfo() const { return appConfigInfo; }
     virtual void setAppConfigInfo(AppConfigInfo info) { appConfigInfo = std::move(info); }
 

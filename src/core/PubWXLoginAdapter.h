@@ -13,6 +13,7 @@ public:
     static PubWXLoginAdapter* getInstance();
     virtual ~PubWXLoginAdapter() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual PubWXLoginAdapterDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(PubWXLoginAdapterDelegate* listener) { delegate = listener; }
 

@@ -14,6 +14,7 @@ public:
     static QozCaiPlayManager* getInstance();
     virtual ~QozCaiPlayManager() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual int getCurrLevelNum() const { return currLevelNum; }
     virtual void setCurrLevelNum(int level) { currLevelNum = level; }
     virtual int getMaxLevelNum() const { return maxLevelNum; }

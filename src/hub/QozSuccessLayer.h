@@ -20,6 +20,7 @@ public:
     virtual QozSuccessLayerDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(QozSuccessLayerDelegate* listener) { delegate = listener; }
     void qozsuccessCoinLayerReceive() override { updateValue(); }
+    // Empty on purpose: a coin popup closed without its coins leaves the balance as it was.
     void qozsuccessCoinLayerClose() override {}
 
 protected:

@@ -26,6 +26,7 @@ public:
     virtual CYCaiSuccessLayerDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(CYCaiSuccessLayerDelegate* listener) { delegate = listener; }
     void cycaiSuccessCoinLayerReceive() override { updateValue(); }
+    // Empty on purpose: a coin popup closed without its coins leaves the balance as it was.
     void cycaiSuccessCoinLayerClose() override {}
 
     // The dictionary's text of the idiom, else the level's own pinyin and description.

@@ -27,6 +27,7 @@ public:
     virtual void setDelegate(CYJLGradeAwardLayerDelegate* listener) { delegate = listener; }
     virtual GradeInfo getGadeInfo() const { return gradeInfo; }
     virtual void setGadeInfo(GradeInfo grade) { gradeInfo = std::move(grade); }
+    // Empty on purpose: nothing changes when the video opens; its end pays.
     void rewardVideoWillShow() override {}
     void rewardVideoFinished(bool rewarded, bool verified) override;
 

@@ -48,8 +48,10 @@ public:
     void cyjlgradeLayerPlayagain() override;
     void cyjlgradeLayerContine() override;
     void cyjlgradeAwardLayerGainSuccess(int gold) override;
+    // Empty on purpose: a grade reward declined leaves the board as it is.
     void cyjlgradeAwardLayerGainClose() override {}
     void useUpTipLayerGainTipSuccess(int kind) override;
+    // Empty on purpose: the interstitial leaves the board as it is.
     void interstitialWillShow() override {}
     void interstitialFinished() override {}
 

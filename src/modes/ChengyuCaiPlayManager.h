@@ -13,6 +13,7 @@ public:
     static ChengyuCaiPlayManager* getInstance();
     virtual ~ChengyuCaiPlayManager() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual int getCurrLevelNum() const { return currLevelNum; }
     virtual void setCurrLevelNum(int level) { currLevelNum = level; }
     virtual int getMaxLevelNum() const { return maxLevelNum; }

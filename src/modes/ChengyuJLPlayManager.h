@@ -15,6 +15,7 @@ public:
     static ChengyuJLPlayManager* getInstance();
     virtual ~ChengyuJLPlayManager() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual int getCurrLevelNum() const { return currLevelNum; }
     virtual void setCurrLevelNum(int level) { currLevelNum = level; }
     virtual int getMaxLevelNum() const { return maxLevelNum; }

@@ -25,6 +25,7 @@ public:
     virtual void setDelegate(JLRedPaperLayerDelegate* listener) { delegate = listener; }
     virtual engine::Vec2 getToPos() const { return toPos; }
     virtual void setToPos(engine::Vec2 pos) { toPos = pos; }
+    // Empty on purpose: nothing changes when the video opens; its end pays.
     void rewardVideoWillShow() override {}
     void rewardVideoFinished(bool rewarded, bool verified) override;
 

@@ -26,6 +26,7 @@ public:
     static PubHttpRequestUtil* getInstance();
     virtual ~PubHttpRequestUtil() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual PubHttpRequestUtilDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(PubHttpRequestUtilDelegate* listener) { delegate = listener; }
     virtual PubHttpRequestUtilDelegate* getFileLoadDelegate() const { return fileLoadDelegate; }

@@ -20,6 +20,7 @@ public:
     static BudRewardVideoAdapter* getInstance();
     virtual ~BudRewardVideoAdapter() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual BudRewardVideoAdapterDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(BudRewardVideoAdapterDelegate* listener) { delegate = listener; }
 

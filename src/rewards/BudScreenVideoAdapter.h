@@ -16,6 +16,7 @@ public:
     static BudScreenVideoAdapter* getInstance();
     virtual ~BudScreenVideoAdapter() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual BudScreenVideoAdapterDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(BudScreenVideoAdapterDelegate* listener) { delegate = listener; }
 

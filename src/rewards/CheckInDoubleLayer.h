@@ -17,6 +17,7 @@ public:
     bool init() override;
     void onExit() override;
 
+    // Empty on purpose: nothing changes when the video opens; its end pays.
     void rewardVideoWillShow() override {}
     void rewardVideoFinished(bool rewarded, bool verified) override;
 

@@ -32,6 +32,7 @@ public:
     virtual CheckInModeLayerDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(CheckInModeLayerDelegate* listener) { delegate = listener; }
 
+    // Empty on purpose: nothing changes when the video opens; its end pays.
     void rewardVideoWillShow() override {}
     void rewardVideoFinished(bool rewarded, bool verified) override;
 

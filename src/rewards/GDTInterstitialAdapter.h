@@ -16,6 +16,7 @@ public:
     static GDTInterstitialAdapter* getInstance();
     virtual ~GDTInterstitialAdapter() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual GDTInterstitialAdapterDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(GDTInterstitialAdapterDelegate* listener) { delegate = listener; }
 

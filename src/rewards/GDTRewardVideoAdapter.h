@@ -20,6 +20,7 @@ public:
     static GDTRewardVideoAdapter* getInstance();
     virtual ~GDTRewardVideoAdapter() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual GDTRewardVideoAdapterDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(GDTRewardVideoAdapterDelegate* listener) { delegate = listener; }
 

@@ -23,6 +23,7 @@ public:
     void budScreenVideoFinished() override;
     virtual ~InterstitialUtil() = default;
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual InterstitialUtilDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(InterstitialUtilDelegate* listener) { delegate = listener; }
     virtual AppConfigInfo getAppConfigInfo() const { return appConfigInfo; }

@@ -22,6 +22,7 @@ public:
     virtual int getIsCaiLevel() const { return isCaiLevel; }
     virtual void setIsCaiLevel(int mode) { isCaiLevel = mode; }
 
+    // Empty on purpose: nothing changes when the video opens; its end pays.
     void rewardVideoWillShow() override {}
     void rewardVideoFinished(bool rewarded, bool verified) override;
 

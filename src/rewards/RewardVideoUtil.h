@@ -16,6 +16,7 @@ class RewardVideoUtil : public engine::Node,
 public:
     static RewardVideoUtil* getInstance();
 
+    // Virtual on purpose, like every manager's accessors; nothing overrides them.
     virtual RewardVideoUtilDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(RewardVideoUtilDelegate* listener) { delegate = listener; }
 

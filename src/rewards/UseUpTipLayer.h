@@ -30,6 +30,7 @@ public:
     virtual UseUpTipLayerDelegate* getDelegate() const { return delegate; }
     virtual void setDelegate(UseUpTipLayerDelegate* listener) { delegate = listener; }
 
+    // Empty on purpose: nothing changes when the video opens; its end pays.
     void rewardVideoWillShow() override {}
     void rewardVideoFinished(bool rewarded, bool verified) override;
 

@@ -30,6 +30,7 @@ public:
     engine::TableViewCell* tableCellAtIndex(engine::TableView* table, int idx) override;
     int numberOfCellsInTableView(engine::TableView* table) override;
 
+    // Empty on purpose: the cancellation popup does its own work, and the screen stays as it is.
     void clearAccountLayerOK() override {}
     void clearAccountLayerCancel() override {}
 

@@ -1,22 +1,29 @@
-// The desktop host's script verbs that aim at buttons, and its share stand-in.
+// The desktop host's script verbs: how they press, stop and aim at buttons; its share stand-in.
 #include <gtest/gtest.h>
 
+#include "AdStandIn.h"
 #include "InputScript.h"
+#include "ScriptRunner.h"
 #include "ScriptTargets.h"
 #include "ShareStandIn.h"
 #include "core/HostActivityBridge.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Capture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/touch/EventDispatcher.h"
+#include "engine/touch/EventListenerTouchOneByOne.h"
+#include "engine/touch/Touch.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Sprite.h"
+#include "rewards/RewardVideoUtil.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
@@ -106,6 +113,88 @@ TEST_F(DesktopScriptTest, TheNewVerbsAreReadWithTheirArguments) {
         commands.clear();
         EXPECT_FALSE(parseInputScript(bad, commands, error)) << bad;
     }
+}
+
+// The host as the script sees it: frames counted, the advertising stand-in's
+// turn before each, screenshots that fail on demand.
+struct CountingHost : ScriptHost {
+    explicit CountingHost(AdStandIn& a) : stand(a) {}
+    void step() override {
+        stand.beforeFrame(testsupport::kFrameSeconds);
+        testsupport::frame();
+        ++frames;
+    }
+    void runFrames(double seconds) override {
+        for (long i = 0; i < std::lround(seconds * 60); ++i) step();
+    }
+    void settle(double seconds) override { runFrames(seconds); }
+    bool shoot(const std::string&) override { return shotsWork; }
+    AdStandIn& ads() override { return stand; }
+    AdStandIn& stand;
+    int frames = 0;
+    bool shotsWork = true;
+};
+
+TEST_F(DesktopScriptTest, PressesReachTheGameFrameByFrameUnlessAVideoPlays) {
+    AdStandIn ads;
+    CountingHost host(ads);
+    std::vector<std::string> heard;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    const auto note = [&](const char* what, engine::Touch* t) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %g,%g @%d", what, t->getLocation().x, t->getLocation().y, host.frames);
+        heard.push_back(line);
+    };
+    listener->onTouchBegan = [&](engine::Touch* t, engine::Event*) {
+        note("began", t);
+        return true;
+    };
+    listener->onTouchMoved = [&](engine::Touch* t, engine::Event*) { note("moved", t); };
+    listener->onTouchEnded = [&](engine::Touch* t, engine::Event*) { note("ended", t); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    const auto run = [&](const std::string& script) {
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        EXPECT_TRUE(parseInputScript(script, commands, error)) << error;
+        heard.clear();
+        host.frames = 0;
+        return ScriptRunner(host).run(commands);
+    };
+
+    ASSERT_TRUE(run("tap 100 200\n"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 100,200 @0", "ended 100,200 @1"}));
+    EXPECT_EQ(host.frames, 2);
+
+    ASSERT_TRUE(run("drag 100 200 300 600\n"));
+    ASSERT_EQ(heard.size(), 12u);
+    EXPECT_EQ(heard.front(), "began 100,200 @0");
+    EXPECT_EQ(heard[1], "moved 120,240 @1");
+    EXPECT_EQ(heard[10], "moved 300,600 @10");
+    EXPECT_EQ(heard.back(), "ended 300,600 @11");
+    EXPECT_EQ(host.frames, 12);
+
+    // A video over the game takes the whole press; its frames still pass.
+    RewardVideoUtil::getInstance()->showVideoReward();
+    host.runFrames(0.1);
+    ASSERT_TRUE(ads.isPlaying());
+    ASSERT_TRUE(run("tap 100 200\ndrag 100 200 300 600\n"));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(host.frames, 14);
+    host.runFrames(3);
+    ASSERT_FALSE(ads.isPlaying());
+
+    // A screenshot that fails marks the run and lets it go on; a failed check stops it.
+    host.shotsWork = false;
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseInputScript("shot a.png\ntap 1 1\nseeimage nowhere.png\ntap 2 2\n", commands, error));
+    ScriptRunner runner(host);
+    heard.clear();
+    host.frames = 0;
+    EXPECT_FALSE(runner.run(commands));
+    EXPECT_FALSE(runner.shotsWritten());
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 1,1 @0", "ended 1,1 @1"}));
+    engine::UserDefault::destroyInstance();
 }
 
 TEST_F(DesktopScriptTest, ShareCopiesADecodablePictureAndRefusesAnythingElse) {

@@ -38,6 +38,7 @@ public:
 
     void useUpTipLayerGainTipSuccess(int type) override;
     void cyjlgradeLayerPlayagain() override;
+    // Empty on purpose: going on and the interstitial leave the board as it is.
     void cyjlgradeLayerContine() override {}
     void interstitialWillShow() override {}
     void interstitialFinished() override {}
