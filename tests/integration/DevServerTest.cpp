@@ -694,7 +694,8 @@ TEST_F(DevServerTest, ServesTheAgreementPrivacyAndInvitationPages) {
     };
     const Case pages[] = {{"/zqfz_agreement.html", "用户协议"},
                           {"/zqfz_secret.html", "隐私政策"},
-                          {"/zqfz_invite.html", "邀请码"}};
+                          {"/zqfz_invite.html", "邀请码"},
+                          {"/zqfz_store.html", "评分"}};
     for (const auto& c : pages) {
         SCOPED_TRACE(c.path);
         auto res = client("pages").Get(c.path);

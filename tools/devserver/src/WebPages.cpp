@@ -51,6 +51,12 @@ bool WebPages::page(const std::string& path, std::string& html) {
             "<li>完成一笔提现后，邀请奖励生效（开发占位文本）。</li>\n</ol>\n");
         return true;
     }
+    if (path == "/zqfz_store.html") {
+        // What the rate-us popup opens on the desktop: the phone opens its app store there.
+        html = document("智趣方舟 · 应用商店",
+                        "<p>感谢你为智趣方舟评分！在手机上，这里是应用商店的评价页（开发占位文本）。</p>\n");
+        return true;
+    }
     return false;
 }
 
