@@ -322,6 +322,7 @@ void DevServer::routePages() {
     pagesServer_->Get("/zqfz_agreement.html", page);
     pagesServer_->Get("/zqfz_secret.html", page);
     pagesServer_->Get("/zqfz_invite.html", page);
+    pagesServer_->Get("/zqfz_store.html", page);
 }
 
 void DevServer::routeWeChat() {
