@@ -1,5 +1,7 @@
 #include "DesktopHost.h"
 
+#include "ShotCheck.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cxxabi.h>
@@ -455,6 +457,10 @@ int DesktopHost::runHeadless() {
             step();
         } else if (c.verb == "shot") {
             ok = shoot(c.text) && ok;
+            if (!options_.layoutCheck.empty())
+                ok = checkShotLayout(options_.layoutCheck, c.text, options_.frameWidth,
+                                     engine::FileUtils::getInstance()->getDefaultResourceRootPath()) &&
+                     ok;
         } else if (c.verb == "seeimage") {
             if (!findVisibleImage(director->getRunningScene(), c.text)) {
                 std::fprintf(stderr, "line %d: no visible picture shows \"%s\"\n", c.line, c.text.c_str());
