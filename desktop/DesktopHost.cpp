@@ -1,5 +1,7 @@
 #include "DesktopHost.h"
 
+#include "ShotCheck.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -271,6 +273,12 @@ void DesktopHost::handleEvents(bool& quit) {
                 break;
         }
     }
+}
+
+bool DesktopHost::checkShot(const std::string& path) {
+    if (options_.layoutCheck.empty()) return true;
+    return checkShotLayout(options_.layoutCheck, path, options_.frameWidth,
+                           engine::FileUtils::getInstance()->getDefaultResourceRootPath());
 }
 
 bool DesktopHost::shoot(const std::string& path) {

@@ -29,6 +29,8 @@ struct DesktopOptions {
     // Headless: every frame is drawn by the software renderer and logged as
     // "frame N MS SCREEN RSS_KB" lines, the process's peak memory as "peak_rss_kb N".
     std::string frameLog;
+    // Headless: the screen check's faults at every `shot`, written to this file.
+    std::string layoutCheck;
     bool demo = false;
     bool seeded = false;  // --seed given
     uint32_t seed = 0;
@@ -54,6 +56,7 @@ private:
     void runFrames(double seconds) override;
     void settle(double seconds) override;
     bool shoot(const std::string& path) override;
+    bool checkShot(const std::string& path) override;
     AdStandIn& ads() override { return *ads_; }
 
     DesktopOptions options_;

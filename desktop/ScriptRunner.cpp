@@ -104,6 +104,7 @@ bool ScriptRunner::key(const ScriptCommand& c) {
 // the run's exit status but not the script.
 bool ScriptRunner::shot(const ScriptCommand& c) {
     shotsWritten_ = host_.shoot(c.text) && shotsWritten_;
+    shotsWritten_ = host_.checkShot(c.text) && shotsWritten_;
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
     virtual void settle(double seconds) = 0;
     // A PNG of the screen as it is now; false (said on stderr) when it cannot be written.
     virtual bool shoot(const std::string& path) = 0;
+    // The screen check after a `shot` (--layout-check); false when its report cannot be written.
+    virtual bool checkShot(const std::string& /*path*/) { return true; }
     virtual AdStandIn& ads() = 0;
 
 protected:

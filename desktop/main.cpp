@@ -27,6 +27,8 @@ void usage() {
         "  --screenshot FILE   headless: PNG of the last frame\n"
         "  --seed N            seed the game's one random source (a repeatable pool shuffle)\n"
         "  --frame-log FILE    headless: draw every frame and log its time and screen, then peak memory\n"
+        "  --layout-check FILE headless: at each shot, write the screen's texts that are cut, overlap or\n"
+        "                      cross their panel's border to FILE, at the frame's width\n"
         "  --demo              the widget demo instead of the game\n"
         "  --check-display     exit 0 when a window can be opened, else say why and exit 1\n");
 }
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
             options.seeded = true;
         } else if (arg == "--frame-log") {
             options.frameLog = value("--frame-log");
+        } else if (arg == "--layout-check") {
+            options.layoutCheck = value("--layout-check");
         } else if (arg == "--demo") {
             options.demo = true;
         } else if (arg == "--check-display") {

@@ -35,6 +35,21 @@ constexpr float kRulesWidth = 0.8f, kRulesY = 0.8f, kRulesTitleAbove = 0.6f, kRu
 constexpr float kNoticeSize = 30, kHeadingSize = 40, kSloganSize = 32, kStepSize = 28, kRulesSize = 26,
                 kRulesTitleSize = 38;
 
+// Narrows a wrapped label as far as it keeps its number of lines, so that
+// its lines come out even and no character is left alone on the last one.
+void evenLines(engine::Label* label) {
+    const int lines = label->getStringNumLines();
+    if (lines < 2) return;
+    float width = label->getDimensions().width;
+    const float step = 0.25f * label->getFontSize();
+    while (width > step) {
+        label->setDimensions(width - step, 0);
+        if (label->getStringNumLines() != lines) break;
+        width -= step;
+    }
+    label->setDimensions(width, 0);
+}
+
 }  // namespace
 
 IncomeScancodeLayer::IncomeScancodeLayer() : backend(backendAnswerListener(this)), ticker(this, kNoticeTag) {}
@@ -88,6 +103,7 @@ void IncomeScancodeLayer::buildPopup() {
         // Each step keeps to its own column: a longer one takes a second line.
         if (auto* step = WalletUi::label(
                 kSteps[i], TextStyle{kStepSize, kWhiteText, true, Align::CENTER, 10, kStepPitch * pw})) {
+            evenLines(step);
             step->setPosition(W / 2 + (kStepsLeft + kStepPitch * i) * pw, py + kStepsY * ph);
             addChild(step, 0);
         }

@@ -144,8 +144,10 @@ protected:
         return env;
     }
     // Starts the host in `workDir` (where its screenshots go), its output appended to host.log.
-    pid_t startHost(const std::string& script, const std::string& workDir) {
+    pid_t startHost(const std::string& script, const std::string& workDir,
+                    const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = hostArgs(script), env = hostEnv();
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -163,8 +165,9 @@ protected:
         return rc == 0 ? pid : -1;
     }
     // Runs the host to its end; its exit status, or -1 when it did not exit normally.
-    int runHost(const std::string& script, const std::string& workDir) {
-        const pid_t pid = startHost(script, workDir);
+    int runHost(const std::string& script, const std::string& workDir,
+                const std::vector<std::string>& extra = {}) {
+        const pid_t pid = startHost(script, workDir, extra);
         if (pid <= 0) return -1;
         int status = 0;
         waitpid(pid, &status, 0);
@@ -300,7 +303,11 @@ TEST_F(FullRunTest, ThePlayThroughLeavesTheBackendWithWhatTheGameStoredAndSent) 
     std::filesystem::remove_all(shots);
     std::filesystem::create_directories(shots);
     const std::string script = std::string(ZQFZ_SOURCE_DIR) + "/desktop/full-run.txt";
-    ASSERT_EQ(runHost(script, shots), 0) << log();
+    // Every screen of the play-through reads cleanly: the screen tests' layout check at each shot.
+    const std::string faults = dir.path() + "layout-faults.txt";
+    ASSERT_EQ(runHost(script, shots, {"--layout-check", faults}), 0) << log();
+    ASSERT_TRUE(std::filesystem::exists(faults));
+    EXPECT_EQ(readText(faults), "");
 
     std::istringstream lines(readText(script));
     std::string line;

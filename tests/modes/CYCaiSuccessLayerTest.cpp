@@ -1,9 +1,14 @@
+#include <cstdlib>
+
 #include "engine/base/Director.h"
 #include "engine/ui/ScrollView.h"
 #include "hub/QozMain.h"
 #include "modes/CYCaiSuccessLayer.h"
 #include "modes/CaiScreenEnv.h"
 #include "modes/common/IdiomCard.h"
+#include "modes/CYCaiSuccessCoinLayer.h"
+#include "modes/common/CaiPassCoinPopup.h"
+#include "support/Pixels.h"
 #include "rewards/BannerAdapter.h"
 #include "ui/common/PubCommentLayer.h"
 #include "wallet/ExchangeHome.h"
@@ -170,6 +175,33 @@ TEST_F(CYCaiSuccessLayerTest, InCashModeTheCoinPopupOpensAfterAFifthAndTheCommen
         EXPECT_EQ(host.count("hiddenBanner"), 1u);
         PubUserDefaultUtil::addUserGoldCoin(-PubUserDefaultUtil::getUserGoldCoin());
     }
+}
+
+TEST_F(CYCaiSuccessLayerTest, TheCoinPopupsCardHidesTheNextButtonBeneathItsPlainCaption) {
+    installLevels(chaintest::ruleSql(2, "redPaper", 2, 0, 0, "startnum=1&addnum=1&removenum=0&gold=120"));
+    cashMode(true, "&max_videocount=5");
+    CYCaiSuccessLayer* layer = openPass(2);
+    testsupport::advance(0.3);
+    auto* popup = dynamic_cast<CYCaiSuccessCoinLayer*>(layer->getChildByTag(CaiPassScreen::kCoinPopupTag));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVideoMode());
+    ASSERT_NE(popup->getChildByTag(CaiPassCoinPopup::kPlainButtonTag), nullptr);
+    // Covered: the screen looks the same with the button behind and without it.
+    engine::Node* next = testsupport::findByTags(layer, {CaiPassScreen::kMenuTag, CaiPassScreen::kNextItemTag});
+    ASSERT_NE(next, nullptr);
+    const engine::Rect box(next->getParent()->convertToWorldSpace(next->getBoundingBox().origin),
+                           next->getBoundingBox().size);
+    const auto with = testsupport::PixelImage::renderRunningScene();
+    next->setVisible(false);
+    const auto without = testsupport::PixelImage::renderRunningScene();
+    next->setVisible(true);
+    int shown = 0;
+    for (float y = box.getMinY(); y < box.getMaxY(); y += 2)
+        for (float x = box.getMinX(); x < box.getMaxX(); x += 2) {
+            const engine::Color4B a = with.atPoint(x, y), b = without.atPoint(x, y);
+            shown += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+        }
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_F(CYCaiSuccessLayerTest, TheCashButtonFollowsItsSwitchAndTheWalletButtonsNeedCashModeAtTheTap) {

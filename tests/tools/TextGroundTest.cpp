@@ -68,3 +68,37 @@ TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A badge that the screens put on a picture with a text of its own must not
+// cover any of that text: no ink under the badge's box.
+TEST(TextGroundTest, BadgesLeaveTheTextOfTheirPicturesClear) {
+    struct Case {
+        const char* picture;
+        const char* badge;
+        float x, y;  // the badge's centre, parts of the picture from its bottom-left
+    } cases[] = {
+        {"jlplay_tip_btn.png", "jlplay_video.png", 1.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " under " + c.badge);
+        const auto image = testsupport::PixelImage::load(std::string(ZQFZ_RES_DIR) + "/" + c.picture);
+        const auto badge = testsupport::PixelImage::load(std::string(ZQFZ_RES_DIR) + "/" + c.badge);
+        ASSERT_FALSE(image.empty());
+        ASSERT_FALSE(badge.empty());
+        const int cx = int(c.x * image.width()), cy = int((1 - c.y) * image.height());
+        const int x0 = std::max(0, cx - badge.width() / 2), x1 = std::min(image.width(), cx + badge.width() / 2);
+        const int y0 = std::max(0, cy - badge.height() / 2), y1 = std::min(image.height(), cy + badge.height() / 2);
+        int ink = 0;
+        // The label is drawn in white over a coloured face; the face holds little blue.
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const engine::Color4B p = image.at(x, y);
+                if (p.a > 128 && p.r > 200 && p.g > 200 && p.b > 150) ++ink;
+            }
+        EXPECT_EQ(ink, 0);
+    }
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
+#include <cstdlib>
+
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TableViewCell.h"
+#include "support/Pixels.h"
 #include "support/Snapshot.h"
 #include "wallet/IncomeFriendLayer.h"
 #include "wallet/IncomeHome.h"
@@ -164,6 +167,39 @@ TEST_F(IncomeFriendLayerTest, SwitchingMovesTheArrowAndTellsTheListenerBeforeThe
         EXPECT_FLOAT_EQ(layer->getChildByTag(IncomeFriendLayer::kArrowTag)->getPositionX(),
                         W / 2 + (s.tab - 2) * 0.3f * pw);
     }
+}
+
+TEST_F(IncomeFriendLayerTest, TheTabsStandOnTheirPanelsAndTheArrowStaysAboveTheFirstRow) {
+    showScreen();
+    engine::Scene* scene = IncomeHome::createScene();
+    engine::Director::getInstance()->pushScene(scene);
+    testsupport::frame();
+    home = dynamic_cast<IncomeHome*>(scene->getChildren().at(0));
+    home->getChildByTag(IncomeHome::kShareInvitationTag)->removeFromParent();
+    answer("getFriendIncome", "{}");
+    // Just under a tab lies its panel's edge, not the screen's ground showing between them.
+    auto standsOnItsPanel = [&] {
+        const engine::Rect tab = home->getChildByTag(IncomeHome::kTab1ImageTag)->getBoundingBox();
+        const auto pixels = testsupport::PixelImage::renderRunningScene();
+        const engine::Color4B ground = pixels.atPoint(tab.getMidX(), tab.getMaxY() + 20);
+        const engine::Color4B under = pixels.atPoint(tab.getMidX(), tab.getMinY() - 1.5f);
+        return std::abs(ground.r - under.r) + std::abs(ground.g - under.g) + std::abs(ground.b - under.b) > 30;
+    };
+    EXPECT_TRUE(standsOnItsPanel()) << "profit tab";
+    testsupport::tap(home->getChildByTag(IncomeHome::kTab2TouchTag));
+    EXPECT_TRUE(standsOnItsPanel()) << "friends tab";
+
+    layer = home->getFriendLayer();
+    FriendList list;
+    list.tag = "getFriendRecord";
+    list.list = {friendOf(11, "小明", 1, 5000, 1234)};
+    layer->updateValueUI(list);
+    testsupport::frame();
+    const engine::Node* arrow = layer->getChildByTag(IncomeFriendLayer::kArrowTag);
+    const float arrowBottom = layer->convertToWorldSpace(arrow->getBoundingBox().origin).y;
+    const engine::Size cs = layer->cellSizeForTable(layer->getTableView());
+    const float rowTop = cell(0)->convertToWorldSpace(engine::Vec2(0, cs.height)).y;
+    EXPECT_GE(arrowBottom, rowTop);
 }
 
 TEST_F(IncomeFriendLayerTest, EachSubTabKeepsTheListOfItsOwnAnswer) {

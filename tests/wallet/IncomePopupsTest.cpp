@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Sprite.h"
 #include "support/Snapshot.h"
@@ -174,6 +176,23 @@ TEST_F(IncomePopupsTest, QrRulesComeFromTheSettingsOrTheBuiltInText) {
     friendConfig("", "", "", "扫码即可加入");
     popup = openScancode();
     EXPECT_EQ(textOf(popup->getChildByTag(IncomeScancodeLayer::kRulesTag)), "扫码即可加入");
+}
+
+TEST_F(IncomePopupsTest, QrStepsThatWrapLeaveNoCharacterAloneOnALine) {
+    IncomeScancodeLayer* popup = openScancode();
+    const std::vector<std::string> steps = {"好友微信", "扫描二维码", "好友提现", "你获得现金"};
+    int wrapped = 0;
+    for (engine::Node* child : popup->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (!label || std::find(steps.begin(), steps.end(), label->getString()) == steps.end()) continue;
+        if (label->getStringNumLines() < 2) continue;
+        ++wrapped;
+        // Three bytes a character in UTF-8: one alone is an orphan.
+        for (const std::string& line : label->getLines())
+            EXPECT_GT(line.size(), 3u) << label->getString() << " has a line \"" << line << "\"";
+    }
+    // The five-character steps do not fit their column in one line.
+    EXPECT_EQ(wrapped, 2);
 }
 
 TEST_F(IncomePopupsTest, TheInvitationQrCodeScansAsTheConfiguredAddress) {

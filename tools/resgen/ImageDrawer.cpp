@@ -322,7 +322,9 @@ void drawRaysBands(Ctx& k) {
     body(k, b.x0, b.y0, b.x1, b.y1, b.radius, Rgba{255, 238, 156, 1}, Rgba{255, 222, 116, 1}, k.pal.border,
          b.border, true);
     const float in = b.border * 1.6f, hh = (b.y1 - b.y0) / 2 - in;
-    const float top = b.y0 + 0.3f * (b.y1 - b.y0), foot = b.y0 + 0.8f * (b.y1 - b.y0);
+    // The bands' edges as on a card with even insets; the longer foot only adds red below.
+    const float even = k.H - 2 * b.y0;
+    const float top = b.y0 + 0.3f * even, foot = b.y0 + 0.8f * even;
     auto inside = [&](float x, float y) {
         return shapes::roundRect(x, y, k.cx, (b.y0 + b.y1) / 2, (b.x1 - b.x0) / 2 - in, hh,
                                  std::max(0.f, b.radius - in));
@@ -987,6 +989,7 @@ const std::map<std::string, StyleFn>& styles() {
         {"background-h", drawBackground},
         {"background-fill", drawBackground},
         {"panel", drawPanel},
+        {"tab-panel", drawPanel},
         {"list-panel", drawListPanel},
         {"title-panel", drawTitlePanel},
         {"foot-panel", drawFootPanel},

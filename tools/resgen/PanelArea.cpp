@@ -24,15 +24,24 @@ bool panelBody(const ImageSpec& entry, PanelBody* out) {
         // The bottom margin leaves room for the drop shadow.
         const float m = edgeMargin(S);
         b = {m, m, W - m, H - 2.5f * m, 0.05f * S, borderWidth(S)};
+    } else if (style == "tab-panel") {
+        // Tabs stand on its top edge: no margin there for them to float over.
+        const float m = edgeMargin(S);
+        b = {m, 0, W - m, H - 2.5f * m, 0.05f * S, borderWidth(S)};
     } else if (style == "list-panel") {
         // The table's first row starts at the top edge: a hairline border.
         b = {1, 1, W - 1, H - 1, 0.03f * S, std::max(2.f, 0.0025f * S)};
     } else if (style == "card" || style == "band-card") {
         const float m = edgeMargin(S);
         b = {m, m, W - m, H - 2.5f * m, 0.08f * S, std::max(3.f, 0.015f * S)};
-    } else if (style == "rays" || style == "rays-bands") {
+    } else if (style == "rays") {
         const float inset = 0.1f * S;
         b = {inset, inset, W - inset, H - inset, 0.07f * S, borderWidth(S)};
+    } else if (style == "rays-bands") {
+        // The foot reaches nearly to the picture's edge, so that the card
+        // hides what the screen behind has just below the popup's last text.
+        const float inset = 0.1f * S;
+        b = {inset, inset, W - inset, H - 0.004f * S, 0.07f * S, borderWidth(S)};
     } else if (style == "award") {
         b = {0.15f * W, 0.15f * H, 0.85f * W, 0.85f * H, 0.06f * S, std::max(4.f, 0.016f * S)};
     } else {
