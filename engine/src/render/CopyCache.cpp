@@ -113,11 +113,6 @@ void CopyCache::forgetEverywhere(uint64_t serial) {
     for (CopyCache* c : liveCaches()) c->forget(serial);
 }
 
-CopyCache::Copy* CopyCache::find(const CopyKey& key) {
-    auto it = copies_.find(key);
-    return it == copies_.end() ? nullptr : &it->second;
-}
-
 void CopyCache::makeRoom(uint64_t serial, size_t bytes) {
     for (;;) {
         auto& siblings = bySerial_[serial];

@@ -69,7 +69,10 @@ public:
     // A texture goes away: every cache drops what it made from it.
     static void forgetEverywhere(uint64_t serial);
 
-    Copy* find(const CopyKey& key);
+    Copy* find(const CopyKey& key) {
+        auto it = copies_.find(key);
+        return it == copies_.end() ? nullptr : &it->second;
+    }
     // Before a new copy of `bytes` of the texture: drops its oldest copies
     // past what one texture may keep, then the oldest of all past the budget.
     void makeRoom(uint64_t serial, size_t bytes);
