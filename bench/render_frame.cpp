@@ -1,5 +1,8 @@
 // One frame of a full game screen in the software renderer: 768 x 1664
-// points shown at 1080 x 2340 pixels, 300 sprites and 60 labels.
+// points shown at 1080 x 2340 pixels, 300 sprites and 60 labels. The screen
+// as it stands (which the renderer's frame reuse makes nearly free), with
+// its bottom picture moving (the whole frame drawn anew), and under a dimmed
+// popup whose content changes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -39,6 +42,7 @@ Texture* makeTexture(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool roundCo
 
 struct Screen {
     Scene* scene = nullptr;
+    Sprite* background = nullptr;
     std::unique_ptr<Renderer> renderer;
     std::vector<Texture*> textures;
 };
@@ -62,6 +66,7 @@ Screen buildScreen() {
     Sprite* bg = Sprite::createWithTexture(s.textures[0]);
     bg->setPosition(384, 832);
     s.scene->addChild(bg);
+    s.background = bg;
     for (int i = 0; i < 299; ++i) {
         Texture* t = s.textures[1 + i % 3];
         Sprite* sprite = Sprite::createWithTexture(t);
@@ -83,6 +88,14 @@ Screen buildScreen() {
     return s;
 }
 
+void finish(benchmark::State& state, Screen& s) {
+    state.counters["draw_calls_per_frame"] =
+        static_cast<double>(s.renderer->getDrawCallCount()) / static_cast<double>(state.iterations() + 1);
+    Director::getInstance()->reset();
+    s.scene->release();
+    for (Texture* t : s.textures) t->release();
+}
+
 void BM_RenderFrame(benchmark::State& state) {
     Screen s = buildScreen();
     s.renderer->render(s.scene);  // first frame rasterises text and stretches images
@@ -90,12 +103,57 @@ void BM_RenderFrame(benchmark::State& state) {
         s.renderer->render(s.scene);
         benchmark::DoNotOptimize(s.renderer->getTargetSurface());
     }
-    state.counters["draw_calls_per_frame"] =
-        static_cast<double>(s.renderer->getDrawCallCount()) / static_cast<double>(state.iterations() + 1);
-    Director::getInstance()->reset();
-    s.scene->release();
-    for (Texture* t : s.textures) t->release();
+    finish(state, s);
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+// The bottom picture moves every frame, so nothing of the last frame can be
+// kept: everything is drawn again. It moves by whole pixels (32 points are
+// 45 pixels here), so its stretched copy stays the same.
+void BM_RenderFrameMoving(benchmark::State& state) {
+    Screen s = buildScreen();
+    s.renderer->render(s.scene);
+    bool shifted = false;
+    for (auto _ : state) {
+        shifted = !shifted;
+        s.background->setPosition(shifted ? 352 : 384, 832);
+        s.renderer->render(s.scene);
+        benchmark::DoNotOptimize(s.renderer->getTargetSurface());
+    }
+    finish(state, s);
+}
+BENCHMARK(BM_RenderFrameMoving)->Unit(benchmark::kMillisecond);
+
+// A popup over the dimmed screen whose coin moves and whose count shows
+// every other frame: the screen, the dimming and the panel repeat.
+void BM_RenderFramePopup(benchmark::State& state) {
+    Screen s = buildScreen();
+    s.textures.push_back(makeTexture(1300, 1500, 250, 240, 220, true));  // popup panel
+    s.scene->addChild(LayerColor::create(Color4B(0, 0, 0, 150)), 2);
+    Sprite* panel = Sprite::createWithTexture(s.textures.back());
+    panel->setPosition(384, 832);
+    s.scene->addChild(panel, 3);
+    Label* title = Label::createWithTTF("恭喜获得", "fonts/SourceHanSansCN-Normal.ttf", 44);
+    title->setTextColor(Color4B(154, 94, 0, 255));
+    title->setPosition(384, 1100);
+    s.scene->addChild(title, 4);
+    Sprite* coin = Sprite::createWithTexture(s.textures[3]);
+    s.scene->addChild(coin, 4);
+    Label* count = Label::createWithTTF("+120", "fonts/SourceHanSansCN-Normal.ttf", 40);
+    count->setTextColor(Color4B(230, 60, 30, 255));
+    count->setPosition(384, 700);
+    s.scene->addChild(count, 4);
+    s.renderer->render(s.scene);
+    bool shifted = false;
+    for (auto _ : state) {
+        shifted = !shifted;
+        coin->setPosition(shifted ? 320 : 448, 860);
+        count->setVisible(shifted);
+        s.renderer->render(s.scene);
+        benchmark::DoNotOptimize(s.renderer->getTargetSurface());
+    }
+    finish(state, s);
+}
+BENCHMARK(BM_RenderFramePopup)->Unit(benchmark::kMillisecond);
 
 }  // namespace

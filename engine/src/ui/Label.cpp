@@ -326,12 +326,13 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
                     static_cast<uint8_t>(textColor_.g * node.g / 255),
                     static_cast<uint8_t>(textColor_.b * node.b / 255));
     if (rasterDirty_ || scale != rasterScale_ || c != rasterColor_) {
-        if (!renderer.beginPreparing()) return;
-        const bool made = rasterise(scale, c, [&renderer] { return renderer.hasPreparingTime(); });
-        renderer.endPreparing();
+        FrameBudget& budget = renderer.getFrameBudget();
+        if (!budget.begin()) return;
+        const bool made = rasterise(scale, c, [&budget] { return budget.hasTime(); });
+        budget.end();
         if (!made) {
             // A long text is made over several frames; this one is not shown.
-            renderer.leaveFrameUnready();
+            budget.leaveFrameUnready();
             return;
         }
     }

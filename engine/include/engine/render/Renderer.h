@@ -12,6 +12,7 @@
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/FrameBudget.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -19,7 +20,9 @@ struct SDL_Window;
 
 namespace engine {
 
+class CopyCache;
 class Node;
+class OffscreenTarget;
 class Scene;
 class Texture;
 
@@ -59,27 +62,18 @@ public:
     // A renderer for the screen may show its last frame again while pictures
     // are still decoding, instead of waiting for them; one that makes
     // pictures (captures, snapshots, tests) waits, as it does by default.
-    void setHoldsFramesWhileDecoding(bool hold) { holdsWhileDecoding_ = hold; }
+    void setHoldsFramesWhileDecoding(bool hold) { budget_.setHolding(hold); }
     // False when the last render() held the frame before.
     bool drewLastFrame() const { return drewLast_; }
     // Drawing that must first make a picture (a stretched copy, a text
-    // raster) asks before it starts and says when it is through. A renderer
-    // that holds frames gives each frame a few milliseconds of such work;
-    // past them the frame is not shown (the last one shows again) and what
-    // is left is made in the next frames. Others always go ahead.
-    // `estimateMs`: what the work is expected to take, when known; work that
-    // would overrun the frame's share waits for the next frame (unless it is
-    // the frame's first, so that every frame gets somewhere).
-    bool beginPreparing(double estimateMs = 0);
-    void endPreparing();
-    // Between two steps of one piece of such work: whether the frame has time left.
-    bool hasPreparingTime() const;
-    // Work stopped part way: the frame is not shown.
-    void leaveFrameUnready() { unready_ = true; }
-    // When the frame began (before its timers, touches and new screens): a
-    // frame that is late already starts no picture work, unless the frame
-    // before it made none either, so that every second frame gets somewhere.
-    void setFrameStart(std::chrono::steady_clock::time_point start);
+    // raster) asks this frame's budget before it starts and says when it is
+    // through; see FrameBudget. The calls below are the budget's own.
+    FrameBudget& getFrameBudget() { return budget_; }
+    bool beginPreparing(double estimateMs = 0) { return budget_.begin(estimateMs); }
+    void endPreparing() { budget_.end(); }
+    bool hasPreparingTime() const { return budget_.hasTime(); }
+    void leaveFrameUnready() { budget_.leaveFrameUnready(); }
+    void setFrameStart(std::chrono::steady_clock::time_point start) { budget_.setFrameStart(start); }
 
     // Offscreen target surface (ARGB); null for windows. Flushes pending drawing first.
     SDL_Surface* getTargetSurface();
@@ -117,69 +111,32 @@ public:
     unsigned long getDrawCallCount() const { return drawCalls_; }
 
 private:
+    Renderer();
+    // Whether the texture's pixels are there to make a copy from; a renderer
+    // that holds frames does not wait for them.
+    bool sourceReady(Texture* texture);
+    void applyClip();
+    void currentClip(int& left, int& top, int& right, int& bottom) const;
+    // SDL's queue into the target.
+    void flushQueued();
+    // Our recorded drawing into the target.
+    void runRecorded();
+    // Both.
+    void syncTarget();
+
+    std::unique_ptr<CopyCache> copies_;
+    std::unique_ptr<OffscreenTarget> target_;  // offscreen only
+    FrameBudget budget_;
+    SDL_Renderer* sdl_ = nullptr;
+    bool software_ = false;
+    bool queued_ = false;  // SDL has drawing that did not reach the target yet
+    bool drewLast_ = false;
     // The scene drawn last: when another one is drawn, the images that only
     // the image cache still holds (those of the scenes that went) are dropped.
     const Scene* lastScene_ = nullptr;
     // Within a scene, what closed popups showed is dropped every so often too.
     unsigned framesSinceSweep_ = 0;
     unsigned long frames_ = 0;
-    // Whether the texture's pixels are there to make a copy from; a renderer
-    // that holds frames does not wait for them.
-    bool sourceReady(Texture* texture);
-    bool holdsWhileDecoding_ = false;
-    bool drewLast_ = false;
-    bool unready_ = false;       // this frame left pictures unmade
-    double preparedMs_ = 0;      // spent making pictures in this frame
-    double preparingSince_ = 0;  // steady clock, ms
-    double frameBeganMs_ = 0;    // steady clock; 0: not told
-    bool preparedThisFrame_ = false;
-    bool preparedLastFrame_ = false;
-    bool frameIsLate(double estimateMs) const;
-
-    struct Impl;
-    Renderer();
-    void applyClip();
-    // Offscreen targets: our own loops, which beat SDL's software blits.
-    void flushQueued();
-    // Runs SDL's queue and our recorded blits into the target.
-    void syncTarget();
-    void runOps();
-    void currentClip(int& left, int& top, int& right, int& bottom) const;
-    void blitDirect(SDL_Surface* source, uint64_t sourceId, int left, int top, const Color3B& color,
-                    uint8_t opacity, int mode);
-    void fillDirect(int left, int top, int w, int h, const Color4B& color);
-
-    std::unique_ptr<Impl> impl_;
-    SDL_Renderer* sdl_ = nullptr;
-    SDL_Surface* target_ = nullptr;  // owned, offscreen only
-    bool software_ = false;
-    bool queued_ = false;  // SDL has drawing that did not reach the target yet
-    // Offscreen drawing is recorded for the frame and run at once, so that
-    // everything under a full-frame opaque picture can be skipped.
-    struct Op {
-        SDL_Surface* source = nullptr;       // null: a fill
-        uint64_t sourceId = 0;               // names the source's pixels, which never change
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // clipped target area
-        int left = 0, top = 0;               // where the source's corner lands
-        Color4B color;
-        int mode = 0;
-        bool opaque = false;
-        bool clear = false;  // sets the pixels to the colour, alpha included
-        bool operator==(const Op& o) const;
-    };
-    void runOps(const Op* begin, const Op* end);
-    std::vector<Op> ops_;
-    bool clearPending_ = false;
-    uint32_t clearColor_ = 0;
-    // Most frames repeat most of the last one: the screen under a popup, the
-    // popup itself. The frame's first batch of drawing is compared with the
-    // last frame's; a stable leading part is kept as a picture and copied in,
-    // and a frame equal to what the target already shows is not drawn at all.
-    bool frameStart_ = false;
-    bool targetKnown_ = false;     // the target shows exactly lastOps_
-    std::vector<Op> lastOps_;      // the last frame's first batch
-    std::vector<Op> keptOps_;      // what `kept_` shows
-    SDL_Surface* kept_ = nullptr;  // owned
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     Size viewSize_;
