@@ -124,7 +124,8 @@ bool AnswerStore::storeFriendHeadImage(const std::string& name, const std::vecto
 void AnswerStore::storeMediaFile(const std::string& folder, const std::string& file,
                                  const std::vector<char>& body) {
     if (!NetInputCheck::isSafeMediaPath(folder, file)) {
-        engine::logWarn("download refused: %s%s would leave the writable folder", folder.c_str(), file.c_str());
+        engine::logWarn("download refused: %s%s would leave the writable folder", folder.c_str(),
+                        file.c_str());
         return;
     }
     auto* files = engine::FileUtils::getInstance();

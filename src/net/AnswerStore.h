@@ -24,5 +24,6 @@ public:
     // False when the name was refused.
     static bool storeFriendHeadImage(const std::string& name, const std::vector<char>& body);
     // The folder is made first when it does not exist yet.
-    static void storeMediaFile(const std::string& folder, const std::string& file, const std::vector<char>& body);
+    static void storeMediaFile(const std::string& folder, const std::string& file,
+                               const std::vector<char>& body);
 };

@@ -55,7 +55,6 @@ std::string deviceInfoPairs() {
     return pairs;
 }
 
-
 }  // namespace
 
 // ---- Read queries

@@ -19,7 +19,8 @@ public:
     static std::string cancelQuery(const std::string& address);
 
     // Level progress.
-    static std::string cataLevelQuery(const std::string& address, const std::string& category, int categoryId);
+    static std::string cataLevelQuery(const std::string& address, const std::string& category,
+                                      int categoryId);
     static std::string cataAllPassQuery(const std::string& address, const std::string& category, int levelId);
     static std::string allPassBody(int allpassType, int allpassLevelId);
 

@@ -105,8 +105,8 @@ const std::vector<PubHttpRequestUtil::Operation>& PubHttpRequestUtil::operations
         if (s.delegate) s.delegate->dataRequestCompleted(a.tag, "", "");
     };
     static const std::vector<Operation> rows = {
-        {Op::SaveUserInfo, "saveUserInfo", Match::Exact, &SAVE_USER_INFO_URL, &R::accountQuery, Sending::AsAsked,
-         kWrite | kCoinMark,
+        {Op::SaveUserInfo, "saveUserInfo", Match::Exact, &SAVE_USER_INFO_URL, &R::accountQuery,
+         Sending::AsAsked, kWrite | kCoinMark,
          [](S& s, A a) {
              s.userInfoDataParse(a.text());
              if (s.delegate) s.delegate->dataRequestCompleted(a.tag);
@@ -120,18 +120,18 @@ const std::vector<PubHttpRequestUtil::Operation>& PubHttpRequestUtil::operations
          Sending::AsAsked, 0, [](S& s, A a) { s.goldcoinRecordDataParse(a.text()); }, nullptr},
         {Op::ExchangeRecord, "getExchangeRecord", Match::Exact, &GET_CASH_RECORD_URL, &R::recordQuery,
          Sending::AsAsked, 0, [](S& s, A a) { s.ExchangeRecordDataParse(a.text()); }, nullptr},
-        {Op::SaveGoldCoin, "saveGoldCoin", Match::Exact, &SAVE_GOLD_COIN_URL, nullptr, Sending::Queued, kWrite,
-         [](S& s, A a) { s.coinEventAnswered(a.text()); }, nullptr},
+        {Op::SaveGoldCoin, "saveGoldCoin", Match::Exact, &SAVE_GOLD_COIN_URL, nullptr, Sending::Queued,
+         kWrite, [](S& s, A a) { s.coinEventAnswered(a.text()); }, nullptr},
         {Op::SaveInvitation, "saveInvitation", Match::Exact, &SAVE_INVITATION_URL, nullptr, Sending::Queued,
          kWrite, verdict, verdictLost},
         {Op::ApplyCash, "applyCash", Match::Exact, &APPLY_CASH_URL, nullptr, Sending::Queued, kWrite, verdict,
          verdictLost},
         {Op::SaveUserFeedBack, "saveUserFeedBack", Match::Exact, &SAVE_FEEDBACK_URL, nullptr, Sending::Queued,
          kWrite, verdict, verdictLost},
-        {Op::CancelAccount, "cancelAccount", Match::Exact, &CANCEL_ACCOUNT_URL, &R::cancelQuery, Sending::AsAsked,
-         kWrite, verdict, verdictLost},
-        {Op::WxAccessToken, "getWeiXinAccessToken", Match::Exact, &WX_ACCESS_TOKEN_URL, nullptr, Sending::AtOnce,
-         0, [](S& s, A a) { s.wxAccessTokenDataParse(a.text()); }, nullptr},
+        {Op::CancelAccount, "cancelAccount", Match::Exact, &CANCEL_ACCOUNT_URL, &R::cancelQuery,
+         Sending::AsAsked, kWrite, verdict, verdictLost},
+        {Op::WxAccessToken, "getWeiXinAccessToken", Match::Exact, &WX_ACCESS_TOKEN_URL, nullptr,
+         Sending::AtOnce, 0, [](S& s, A a) { s.wxAccessTokenDataParse(a.text()); }, nullptr},
         {Op::WxUserInfo, "getWeiXinUserInfo", Match::Exact, &WX_USER_INFO_URL, nullptr, Sending::AtOnce, 0,
          [](S& s, A a) { s.wxUserInfoDataParse(a.text()); }, nullptr},
         {Op::WxHeadImage, "createWeiXinUserHeadImage", Match::Exact, nullptr, nullptr, Sending::AtOnce, kFile,
@@ -143,8 +143,8 @@ const std::vector<PubHttpRequestUtil::Operation>& PubHttpRequestUtil::operations
          [](S& s, A a) {
              if (a.download) s.tellFileLoaded(a.download->folder, a.download->file);
          }},
-        {Op::CashNotice, "getCashNotice", Match::Exact, &GET_CASH_NOTICE_URL, &R::listQuery, Sending::AsAsked, 0,
-         [](S& s, A a) { s.cashNoticeRecordDataParse(a.text()); }, nullptr},
+        {Op::CashNotice, "getCashNotice", Match::Exact, &GET_CASH_NOTICE_URL, &R::listQuery, Sending::AsAsked,
+         0, [](S& s, A a) { s.cashNoticeRecordDataParse(a.text()); }, nullptr},
         {Op::BindWxUser, "bindWxUser", Match::Exact, &BIND_WX_USER_URL, nullptr, Sending::Queued, kWrite,
          [](S& s, A a) { s.wxUserBindDataParse(a.text()); }, [](S& s, A) { s.wxLogin.bindingLost(); }},
         {Op::FriendIncome, "getFriendIncome", Match::Exact, &GET_FRIEND_INCOME_URL, &R::listQuery,
@@ -162,10 +162,10 @@ const std::vector<PubHttpRequestUtil::Operation>& PubHttpRequestUtil::operations
          Sending::Queued, kWrite, nullptr, nullptr},
         {Op::SaveUserCataAllPass, "saveUserCataAllPass", Match::Exact, &SAVE_USER_CATA_ALL_PASS_URL, nullptr,
          Sending::Queued, kWrite, nullptr, nullptr},
-        {Op::SaveUserAllPass, "saveUserAllPass", Match::Exact, &SAVE_USER_ALL_PASS_URL, nullptr, Sending::Queued,
-         kWrite, nullptr, nullptr},
-        {Op::SaveSignin, "saveSignin", Match::Exact, &SAVE_SIGNIN_URL, nullptr, Sending::Queued, kWrite, nullptr,
-         nullptr},
+        {Op::SaveUserAllPass, "saveUserAllPass", Match::Exact, &SAVE_USER_ALL_PASS_URL, nullptr,
+         Sending::Queued, kWrite, nullptr, nullptr},
+        {Op::SaveSignin, "saveSignin", Match::Exact, &SAVE_SIGNIN_URL, nullptr, Sending::Queued, kWrite,
+         nullptr, nullptr},
     };
     return rows;
 }
@@ -179,7 +179,8 @@ const PubHttpRequestUtil::Operation& PubHttpRequestUtil::operation(Op op) {
 
 const PubHttpRequestUtil::Operation* PubHttpRequestUtil::operationOf(const std::string& tag) {
     for (const Operation& row : operations()) {
-        const bool matches = row.match == Match::Exact ? tag == row.tag : tag.find(row.tag) != std::string::npos;
+        const bool matches =
+            row.match == Match::Exact ? tag == row.tag : tag.find(row.tag) != std::string::npos;
         if (matches) return &row;
     }
     return nullptr;
@@ -202,26 +203,27 @@ void PubHttpRequestUtil::send(const Operation& op, const std::shared_ptr<engine:
                               Carried carried, bool immediate) {
     request->setTag(carried.tag.empty() ? std::string(op.tag) : carried.tag);
     request->setSendOnce((op.traits & kWrite) != 0);
-    request->setResponseCallback([this, c = std::move(carried)](engine::HttpClient* /*client*/,
-                                                                std::shared_ptr<engine::HttpResponse> response) {
-        if (c.wanted && !c.wanted()) {
-            const std::string tag =
-                response && response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
-            engine::log("answer to %s dropped: no longer wanted", tag.c_str());
-            return;
-        }
-        if (c.settle) {
-            NetAnswerParser::Verdict verdict;
-            if (response && response->isSucceed()) {
-                const std::vector<char>& body = response->getResponseData();
-                verdict = NetAnswerParser::parseVerdict(std::string(body.begin(), body.end()));
+    request->setResponseCallback(
+        [this, c = std::move(carried)](engine::HttpClient* /*client*/,
+                                       std::shared_ptr<engine::HttpResponse> response) {
+            if (c.wanted && !c.wanted()) {
+                const std::string tag =
+                    response && response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
+                engine::log("answer to %s dropped: no longer wanted", tag.c_str());
+                return;
             }
-            c.settle(verdict.code, verdict.errMsg);
-        }
-        answeredCoinMark = c.coinMark;
-        completed(response, c.download ? &*c.download : nullptr);
-        answeredCoinMark.reset();
-    });
+            if (c.settle) {
+                NetAnswerParser::Verdict verdict;
+                if (response && response->isSucceed()) {
+                    const std::vector<char>& body = response->getResponseData();
+                    verdict = NetAnswerParser::parseVerdict(std::string(body.begin(), body.end()));
+                }
+                c.settle(verdict.code, verdict.errMsg);
+            }
+            answeredCoinMark = c.coinMark;
+            completed(response, c.download ? &*c.download : nullptr);
+            answeredCoinMark.reset();
+        });
     const bool atOnce = op.sending == Sending::AtOnce || (op.sending == Sending::AsAsked && immediate);
     if (atOnce)
         engine::HttpClient::getInstance()->sendImmediate(request);
@@ -288,8 +290,8 @@ void PubHttpRequestUtil::saveUserCataLevel(std::string category, int categoryId)
 }
 
 void PubHttpRequestUtil::saveUserCataAllPass(std::string category, int levelId) {
-    sendGet(Op::SaveUserCataAllPass,
-            BackendRequests::cataAllPassQuery(*operation(Op::SaveUserCataAllPass).address, category, levelId));
+    sendGet(Op::SaveUserCataAllPass, BackendRequests::cataAllPassQuery(
+                                         *operation(Op::SaveUserCataAllPass).address, category, levelId));
 }
 
 void PubHttpRequestUtil::saveUserAllPass(int allpassType, int allpassLevelId) {
@@ -382,8 +384,8 @@ void PubHttpRequestUtil::loadNetImage(std::string url, int userId, long index) {
     }
     const Operation& row = operation(Op::LoadNetImage);
     Carried carried;
-    carried.tag = std::string(row.tag) + kTagSeparator + std::to_string(userId) + kTagSeparator +
-                  std::to_string(index);
+    carried.tag =
+        std::string(row.tag) + kTagSeparator + std::to_string(userId) + kTagSeparator + std::to_string(index);
     carried.download = Download{"", std::to_string(userId) + ".jpg",
                                 static_cast<int>(std::clamp<long>(index, INT_MIN, INT_MAX))};
     sendGet(row.op, url, std::move(carried));
@@ -444,7 +446,8 @@ void PubHttpRequestUtil::jsonDataParse(std::string tag, const std::vector<char>&
     route(tag, body, nullptr);
 }
 
-void PubHttpRequestUtil::route(const std::string& tag, const std::vector<char>& body, const Download* download) {
+void PubHttpRequestUtil::route(const std::string& tag, const std::vector<char>& body,
+                               const Download* download) {
     const Operation* op = operationOf(tag);
     if (op && op->answer) op->answer(*this, Answer{tag, body, download});
 }

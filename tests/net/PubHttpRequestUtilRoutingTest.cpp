@@ -343,9 +343,9 @@ TEST_F(RoutingTest, DownloadAnswerWithoutItsRequestStoresNothing) {
     // An answer routed by the tag alone, of whatever shape, writes nothing
     // and tells no one.
     std::vector<char> body = {'x'};
-    for (const char* tag : {"loadNetImage#1025#8", "friend-loadNetImage#1025#8", "loadNetFile#qoz/#b.png",
-                            "quiz-loadNetFile#qoz/#b.png", "loadNetFile#a#b#c", "loadNetImage#12",
-                            "xloadNetImage#../up#3"})
+    for (const char* tag :
+         {"loadNetImage#1025#8", "friend-loadNetImage#1025#8", "loadNetFile#qoz/#b.png",
+          "quiz-loadNetFile#qoz/#b.png", "loadNetFile#a#b#c", "loadNetImage#12", "xloadNetImage#../up#3"})
         net()->jsonDataParse(tag, body);
     EXPECT_TRUE(fileListener.calls.empty());
     EXPECT_TRUE(listener.calls.empty());
