@@ -13,6 +13,7 @@
 #include "hub/QozCaiPlay.h"
 #include "modes/ChengyuCaiPlay.h"
 #include "modes/ChengyuJLPlay.h"
+#include "ui/common/ServiceListeners.h"
 #include "wallet/AppSetting.h"
 
 namespace {
@@ -79,6 +80,7 @@ bool AppShell::applicationDidFinishLaunching() {
     for (const char* path : {"iphonehd", "imagehd", "imageshd", "res"}) files->addSearchPath(path);
 
     openScreens();
+    showBackendToasts();
 
     if (engine::Scene* scene = createFirstScene()) director->runWithScene(scene);
     return true;

@@ -10,6 +10,7 @@
 #include "data/ConfigRecords.h"
 #include "net/NetRecords.h"
 #include "net/PubHttpRequestUtilDelegate.h"
+#include "net/WxLoginChain.h"
 
 namespace engine {
 class HttpClient;
@@ -17,10 +18,10 @@ class HttpRequest;
 class HttpResponse;
 }  // namespace engine
 
-// The one client of the game's backend. It builds and signs every request,
-// routes each answer by its tag, stores what the answers carry (player state,
-// configuration tables, files) and then tells the listener that is set when
-// the answer arrives. Main thread only.
+// The one client of the game's backend. It builds and signs every request
+// (BackendRequests), routes each answer by its tag, stores what the answers
+// carry (AnswerStore: player state, configuration tables, files) and then
+// tells the listener that is set when the answer arrives. Main thread only.
 class PubHttpRequestUtil {
 public:
     static PubHttpRequestUtil* getInstance();
@@ -31,6 +32,11 @@ public:
     virtual void setDelegate(PubHttpRequestUtilDelegate* listener) { delegate = listener; }
     virtual PubHttpRequestUtilDelegate* getFileLoadDelegate() const { return fileLoadDelegate; }
     virtual void setFileLoadDelegate(PubHttpRequestUtilDelegate* listener) { fileLoadDelegate = listener; }
+
+    // Shows the toasts the answers raise (a refused coin event, how a WeChat
+    // binding ended); the app sets it at launch. Without one they are only dropped.
+    using ToastListener = std::function<void(const std::string& text, bool longer)>;
+    void setToastListener(ToastListener listener) { toastListener = std::move(listener); }
 
     // The start-up base data, sent at once.
     void initData();
@@ -60,10 +66,9 @@ public:
     void saveInvitation(std::string code);
     void saveUserFeedBack(std::string title, std::string context);
 
-    // The WeChat login: access token, profile, then the binding to the game
-    // account, each started by the answer before; the adapter hears how it
-    // ended. A login started while one runs takes its place: what the earlier
-    // one still brings is dropped.
+    // The WeChat login (WxLoginChain): access token, profile, then the binding
+    // to the game account, each started by the answer before; the adapter
+    // hears how it ended. A login started while one runs takes its place.
     void getWeiXinAccessToken(std::string code);
     void getWeiXinUserInfo(std::string accessToken, std::string openid);
     void bindWxUser(WxUserInfo info);
@@ -95,35 +100,58 @@ public:
     void wxUserBindDataParse(std::string body);
 
 private:
-    PubHttpRequestUtil() = default;
+    PubHttpRequestUtil();
     PubHttpRequestUtil(const PubHttpRequestUtil&) = delete;
     PubHttpRequestUtil& operator=(const PubHttpRequestUtil&) = delete;
 
+    // The operations, one row each (tag, address, sending, answer).
+    enum class Op : int;
+    struct Operation;
+    static const std::vector<Operation>& operations();
+    static const Operation& operation(Op op);
+    // The row that routes an answer with this tag; null for none.
+    static const Operation* operationOf(const std::string& tag);
+
+    // Where a download is stored and whom it is reported to, carried by its
+    // request rather than read back out of the tag.
+    struct Download {
+        std::string folder;
+        std::string file;
+        int index = 0;  // the friends list's row
+    };
     // wanted, when given, is asked as the answer arrives: false drops it unseen.
-    using StillWanted = std::function<bool()>;
     // coinMark, when given, is the coin changes made as the request went out;
     // the account answer to it counts the changes made since.
-    void sendGet(const std::string& url, const std::string& tag, bool immediate, StillWanted wanted = {},
-                 Settle settle = {}, std::optional<int64_t> coinMark = std::nullopt);
-    void sendPost(const std::string& url, const std::string& body, const std::string& tag,
-                  StillWanted wanted = {}, Settle settle = {});
-    void send(const std::shared_ptr<engine::HttpRequest>& request, bool immediate, StillWanted wanted,
-              Settle settle = {}, std::optional<int64_t> coinMark = std::nullopt);
-    StillWanted ofThisWxLogin() const;
-    void wxLoginFailed(const std::string& toast);
+    struct Carried {
+        std::function<bool()> wanted;
+        Settle settle;
+        std::optional<int64_t> coinMark;
+        std::optional<Download> download;
+        std::string tag;  // when the tag is more than the operation's name
+    };
+    struct Answer;
 
-    void transferFailed(const std::string& tag);
-    void storeHeadImage(const std::string& tag, const std::vector<char>& body);
-    void storeNetFile(const std::string& tag, const std::vector<char>& body);
+    // immediate counts only for the operations whose callers choose.
+    void sendGet(Op op, const std::string& url, Carried carried = {}, bool immediate = false);
+    void sendPost(Op op, const std::string& body, Carried carried = {});
+    void send(const Operation& op, const std::shared_ptr<engine::HttpRequest>& request, Carried carried,
+              bool immediate);
+    void completed(const std::shared_ptr<engine::HttpResponse>& response, const Download* download);
+    void route(const std::string& tag, const std::vector<char>& body, const Download* download);
+    void transferFailed(const std::string& tag, const Download* download);
+
+    void toast(const std::string& text, bool longer = false) const;
     void coinEventAnswered(std::string text);
+    void verdictAnswered(const std::string& tag, std::string text);
+    void headImageAnswered(const std::vector<char>& body);
+    void friendImageAnswered(const std::vector<char>& body, const Download* download);
+    void fileAnswered(const std::vector<char>& body, const Download* download);
     void tellFileLoaded(const std::string& folder, const std::string& file);
 
     PubHttpRequestUtilDelegate* delegate = nullptr;
     PubHttpRequestUtilDelegate* fileLoadDelegate = nullptr;
-    // The WeChat login under way, counted so that a later one can take its place.
-    unsigned wxLogin = 0;
-    // The profile of the login whose binding is under way; stored only once the binding succeeds.
-    std::optional<WxUserInfo> wxProfile;
+    ToastListener toastListener;
+    WxLoginChain wxLogin;
     // The coin mark of the account request whose answer is being routed.
     std::optional<int64_t> answeredCoinMark;
 };

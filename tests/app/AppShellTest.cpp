@@ -10,8 +10,10 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Scene.h"
+#include "net/PubHttpRequestUtil.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
+#include "ui/common/PubToastUtil.h"
 
 using engine::Director;
 
@@ -102,6 +104,23 @@ TEST_F(AppShellTest, LaunchAppendsTheResourcePathsAndRunsTheFirstScene) {
     ASSERT_NE(first, nullptr);
     testsupport::frame();
     EXPECT_EQ(Director::getInstance()->getRunningScene(), first);
+}
+
+TEST_F(AppShellTest, LaunchShowsTheBackendClientsToastsOverTheRunningScene) {
+    auto* net = PubHttpRequestUtil::getInstance();
+    net->setToastListener(nullptr);
+    AppShell shell;
+    ASSERT_TRUE(shell.applicationDidFinishLaunching());
+    testsupport::frame();
+    PubToastUtil::clearRecent();
+    const std::string refused = R"({"code":"fail","errMsg":"重复"})";
+    net->jsonDataParse("saveGoldCoin", std::vector<char>(refused.begin(), refused.end()));
+    const auto toasts = PubToastUtil::recentToasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, "金币领取失败：重复");
+    EXPECT_TRUE(toasts[0].longer);
+    EXPECT_TRUE(toasts[0].displayed);
+    net->setToastListener(nullptr);
 }
 
 TEST_F(AppShellTest, BackgroundPausesTheFrameLoopWithoutResettingTimers) {

@@ -34,6 +34,7 @@
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 #include "ui/common/PubToastUtil.h"
+#include "ui/common/ServiceListeners.h"
 
 using P = PubUserDefaultUtil;
 
@@ -68,6 +69,7 @@ protected:
         host.returns(HostActivityBridge::kClassName, "getAndroidIDValue", "a1b2c3");
         PubWXLoginAdapter::getInstance()->setDelegate(&login);
         PubHttpRequestUtil::getInstance()->setDelegate(&answers);
+        showBackendToasts();
         engine::setLogSink([this](engine::LogLevel, const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             logLines.push_back(line);

@@ -26,6 +26,7 @@
 #include "support/ScriptedHttp.h"
 #include "support/TempDir.h"
 #include "ui/common/PubToastUtil.h"
+#include "ui/common/ServiceListeners.h"
 
 namespace nettest {
 
@@ -56,6 +57,7 @@ protected:
         host.returns(HostActivityBridge::kClassName, "getDeviceInfo", "&model=desk&os=linux");
         http = testsupport::ScriptedHttp::install();
         PubToastUtil::clearRecent();
+        showBackendToasts();
         engine::setMinLogLevel(engine::LogLevel::Debug);
         engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
             logLines.push_back({level, line});

@@ -136,17 +136,6 @@ TEST_F(RoutingTest, EveryTagReachesItsOperation) {
     EXPECT_TRUE(PubToastUtil::recentTexts().empty());
 }
 
-TEST_F(RoutingTest, TheDownloadRowsMatchATagThatHoldsTheirNameAnywhere) {
-    const std::string body = "PNG";
-    const std::vector<char> bytes(body.begin(), body.end());
-    net()->jsonDataParse("friend-loadNetImage#1025#8", bytes);
-    net()->jsonDataParse("quiz-loadNetFile#qoz/#b.png", bytes);
-    EXPECT_EQ(listener.calls, Calls{"imageLoad 8"});
-    EXPECT_EQ(fileListener.calls, Calls{"fileLoad qoz/ b.png"});
-    EXPECT_EQ(folderEntries(""), (std::vector<std::string>{"1025.jpg", "qoz"}));
-    EXPECT_EQ(folderEntries("qoz"), std::vector<std::string>{"b.png"});
-}
-
 TEST_F(RoutingTest, JsonAnswersAreRoutedWhateverTheStatus) {
     round("saveUserInfo", R"({"userinfo":{"goldcoin":77}})", 500);
     EXPECT_EQ(P::getUserGoldCoin(), 77);
@@ -349,13 +338,15 @@ TEST_F(RoutingTest, QuizFilePathThatWouldLeaveTheWritableFolderIsRefused) {
     EXPECT_EQ(fileText("qoz/..a/b..png"), "ok");
 }
 
-TEST_F(RoutingTest, DownloadTagOfTheWrongShapeStoresNothing) {
-    // A folder with "#" cannot make it into a tag; an answer for such a tag
-    // (or one with a part missing) writes nothing and tells no one.
+TEST_F(RoutingTest, DownloadAnswerWithoutItsRequestStoresNothing) {
+    // Where a download goes travels with its request; its tag only names it.
+    // An answer routed by the tag alone, of whatever shape, writes nothing
+    // and tells no one.
     std::vector<char> body = {'x'};
-    net()->jsonDataParse("loadNetFile#a#b#c", body);
-    net()->jsonDataParse("loadNetImage#12", body);
-    net()->jsonDataParse("xloadNetImage#../up#3", body);
+    for (const char* tag :
+         {"loadNetImage#1025#8", "friend-loadNetImage#1025#8", "loadNetFile#qoz/#b.png",
+          "quiz-loadNetFile#qoz/#b.png", "loadNetFile#a#b#c", "loadNetImage#12", "xloadNetImage#../up#3"})
+        net()->jsonDataParse(tag, body);
     EXPECT_TRUE(fileListener.calls.empty());
     EXPECT_TRUE(listener.calls.empty());
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(dir.path() + "../up.jpg"));

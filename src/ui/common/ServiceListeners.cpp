@@ -4,6 +4,7 @@
 #include "net/PubHttpRequestUtil.h"
 #include "rewards/InterstitialUtil.h"
 #include "rewards/RewardVideoUtil.h"
+#include "ui/common/PubToastUtil.h"
 
 ListenerSlot<PubHttpRequestUtilDelegate> backendAnswerListener(PubHttpRequestUtilDelegate* owner) {
     return {[] { return PubHttpRequestUtil::getInstance()->getDelegate(); },
@@ -34,4 +35,9 @@ ListenerSlot<InterstitialUtilDelegate> interstitialListener(InterstitialUtilDele
                 return service ? service->getDelegate() : nullptr;
             },
             [](InterstitialUtilDelegate* l) { InterstitialUtil::getInstance()->setDelegate(l); }, owner};
+}
+
+void showBackendToasts() {
+    PubHttpRequestUtil::getInstance()->setToastListener(
+        [](const std::string& text, bool longer) { PubToastUtil::showToast(text, longer); });
 }

@@ -18,3 +18,7 @@ ListenerSlot<PubHttpRequestUtilDelegate> backendFileListener(PubHttpRequestUtilD
 ListenerSlot<PubWXLoginAdapterDelegate> weiXinLoginListener(PubWXLoginAdapterDelegate* owner);
 ListenerSlot<RewardVideoUtilDelegate> rewardVideoListener(RewardVideoUtilDelegate* owner);
 ListenerSlot<InterstitialUtilDelegate> interstitialListener(InterstitialUtilDelegate* owner);
+
+// The backend client's toasts (a refused coin event, how a WeChat binding
+// ended) shown as the game's toasts; the app sets this once at launch.
+void showBackendToasts();
