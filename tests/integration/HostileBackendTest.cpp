@@ -50,6 +50,7 @@
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 #include "ui/common/PubToastUtil.h"
+#include "ui/common/ServiceListeners.h"
 
 using P = PubUserDefaultUtil;
 
@@ -408,6 +409,7 @@ protected:
         host.returns(HostActivityBridge::kClassName, "getOpenUUIDValue", "hostile-device");
         host.returns(HostActivityBridge::kClassName, "getAndroidIDValue", "a1");
         PubHttpRequestUtil::getInstance()->setDelegate(&listener);
+        showBackendToasts();
         PubHttpRequestUtil::getInstance()->setFileLoadDelegate(&listener);
         testsupport::show(engine::Scene::create());
         PubToastUtil::clearRecent();
