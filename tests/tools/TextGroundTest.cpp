@@ -46,6 +46,7 @@ TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
         {"signin/signin_gold_small_bg.png", "获得签到奖励30金币", 0.2f, 0.4f, 0.8f, 0.5f, kWhite, 3},
         {"signin/signin_gold_small_bg.png", "（0.303元红包券）", 0.1f, 0.85f, 0.9f, 0.91f, kOrange, 4.5},
         {"cash_wallet_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
+        {"cash_record_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.text);
