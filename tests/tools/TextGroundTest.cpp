@@ -19,7 +19,8 @@ double luminance(double r, double g, double b) {
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
 }
 
-const engine::Color3B kWhite{255, 255, 255}, kBrown{154, 94, 0}, kPale{196, 176, 145}, kOrange{253, 152, 2};
+const engine::Color3B kWhite{255, 255, 255}, kBrown{154, 94, 0}, kPale{196, 176, 145}, kOrange{253, 152, 2},
+    kRed{228, 38, 0};
 
 TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
     struct Case {
@@ -47,6 +48,12 @@ TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
         {"signin/signin_gold_small_bg.png", "（0.303元红包券）", 0.1f, 0.85f, 0.9f, 0.91f, kOrange, 4.5},
         {"cash_wallet_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
         {"cash_record_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
+        // The lists' amounts stand anywhere down their panels as the rows scroll.
+        {"cash_record_detail_bg.png", "0.3元", 0.7f, 0.02f, 0.95f, 0.98f, kRed, 4.5},
+        {"cash_wallet_detail_bg.png", "+90", 0.6f, 0.02f, 0.9f, 0.98f, kRed, 4.5},
+        // Brown texts on the deepest part of the cream panels.
+        {"cash_record_detail_bg.png", "审核中", 0.05f, 0.9f, 0.4f, 0.98f, kBrown, 4.5},
+        {"popwin_bg.png", "message", 0.1f, 0.8f, 0.9f, 0.9f, kBrown, 4.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.text);

@@ -11,7 +11,10 @@ Rgba rgb(float r, float g, float b) {
 const std::map<std::string, Palette>& palettes() {
     const Rgba white = rgb(255, 255, 255), brownInk = rgb(154, 94, 0);
     static const std::map<std::string, Palette> all = {
-        {"cream", {rgb(255, 251, 240), rgb(250, 234, 200), rgb(226, 196, 140), rgb(214, 158, 84), brownInk}},
+        // Light enough at its deepest for the brown ink at 4.5:1.
+        {"cream", {rgb(255, 251, 240), rgb(252, 242, 218), rgb(226, 196, 140), rgb(214, 158, 84), brownInk}},
+        // Near white, for the red (228,38,0) amounts of the wallet lists at 4.5:1.
+        {"paper", {rgb(255, 255, 255), rgb(255, 253, 250), rgb(226, 196, 140), rgb(214, 158, 84), brownInk}},
         {"orange", {rgb(255, 196, 84), rgb(247, 132, 28), rgb(196, 88, 10), rgb(176, 78, 12), white}},
         {"green", {rgb(150, 222, 96), rgb(62, 168, 52), rgb(36, 120, 34), rgb(30, 104, 30), white}},
         // A deep red whose lightest part still carries white text.
