@@ -32,6 +32,8 @@ const std::map<std::string, Palette>& palettes() {
         {"pink",
          {rgb(255, 232, 228), rgb(255, 206, 198), rgb(236, 150, 140), rgb(228, 38, 0), rgb(228, 38, 0)}},
         {"purple", {rgb(196, 168, 246), rgb(126, 88, 210), rgb(74, 46, 150), rgb(240, 226, 255), white}},
+        // The wallet screens' pale ground: brown ink reads at 4.5:1 even where the hills overlap.
+        {"mint", {rgb(244, 250, 242), rgb(234, 245, 232), rgb(226, 240, 226), rgb(130, 172, 140), brownInk}},
         {"sky", {rgb(228, 242, 222), rgb(192, 222, 198), rgb(150, 192, 160), rgb(130, 172, 140), brownInk}},
         {"wechat", {rgb(96, 222, 96), rgb(18, 176, 26), rgb(10, 124, 18), rgb(8, 110, 16), white}},
     };
