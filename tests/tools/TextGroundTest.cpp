@@ -55,6 +55,8 @@ TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
         {"cash_record_detail_bg.png", "审核中", 0.05f, 0.9f, 0.4f, 0.98f, kBrown, 4.5},
         {"popwin_bg.png", "message", 0.1f, 0.8f, 0.9f, 0.9f, kBrown, 4.5},
         // The cash-out rules and the wallet's captions, down to the hills.
+        {"receive/receive_double_bg.png", "3", 0.3f, 0.3f, 0.7f, 0.7f, kWhite, 3},
+        {"signin/signin_double_bg.png", "2", 0.3f, 0.3f, 0.7f, 0.7f, kWhite, 3},
         {"cash_out_bg.png", "1、微信支付需要实名制", 0.0f, 0.0f, 1.0f, 1.0f, kBrown, 4.5},
         {"cash_wallet_bg.png", "累计金币（截止昨日）", 0.0f, 0.0f, 1.0f, 1.0f, kBrown, 4.5},
     };

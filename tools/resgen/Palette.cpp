@@ -20,6 +20,8 @@ const std::map<std::string, Palette>& palettes() {
         // A deep red whose lightest part still carries white text.
         {"ruby", {rgb(214, 52, 40), rgb(190, 30, 20), rgb(140, 16, 8), rgb(255, 206, 96), white}},
         {"red", {rgb(255, 118, 86), rgb(222, 42, 24), rgb(160, 22, 10), rgb(255, 206, 96), white}},
+        // A deep gold whose lightest part still carries white digits at 3:1.
+        {"amber", {rgb(190, 120, 20), rgb(160, 96, 10), rgb(120, 70, 8), rgb(255, 206, 96), white}},
         {"gold",
          {rgb(255, 232, 120), rgb(246, 178, 30), rgb(196, 120, 10), rgb(186, 112, 8), rgb(140, 80, 0)}},
         {"blue", {rgb(132, 200, 255), rgb(44, 136, 232), rgb(24, 90, 176), rgb(22, 84, 160), white}},
