@@ -19,7 +19,8 @@ double luminance(double r, double g, double b) {
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
 }
 
-const engine::Color3B kWhite{255, 255, 255}, kBrown{154, 94, 0}, kPale{196, 176, 145}, kOrange{253, 152, 2};
+const engine::Color3B kWhite{255, 255, 255}, kBrown{154, 94, 0}, kPale{196, 176, 145}, kOrange{253, 152, 2},
+    kRed{228, 38, 0};
 
 TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
     struct Case {
@@ -46,6 +47,18 @@ TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
         {"signin/signin_gold_small_bg.png", "获得签到奖励30金币", 0.2f, 0.4f, 0.8f, 0.5f, kWhite, 3},
         {"signin/signin_gold_small_bg.png", "（0.303元红包券）", 0.1f, 0.85f, 0.9f, 0.91f, kOrange, 4.5},
         {"cash_wallet_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
+        {"cash_record_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
+        // The lists' amounts stand anywhere down their panels as the rows scroll.
+        {"cash_record_detail_bg.png", "0.3元", 0.7f, 0.02f, 0.95f, 0.98f, kRed, 4.5},
+        {"cash_wallet_detail_bg.png", "+90", 0.6f, 0.02f, 0.9f, 0.98f, kRed, 4.5},
+        // Brown texts on the deepest part of the cream panels.
+        {"cash_record_detail_bg.png", "审核中", 0.05f, 0.9f, 0.4f, 0.98f, kBrown, 4.5},
+        {"popwin_bg.png", "message", 0.1f, 0.8f, 0.9f, 0.9f, kBrown, 4.5},
+        // The cash-out rules and the wallet's captions, down to the hills.
+        {"receive/receive_double_bg.png", "3", 0.3f, 0.3f, 0.7f, 0.7f, kWhite, 3},
+        {"signin/signin_double_bg.png", "2", 0.3f, 0.3f, 0.7f, 0.7f, kWhite, 3},
+        {"cash_out_bg.png", "1、微信支付需要实名制", 0.0f, 0.0f, 1.0f, 1.0f, kBrown, 4.5},
+        {"cash_wallet_bg.png", "累计金币（截止昨日）", 0.0f, 0.0f, 1.0f, 1.0f, kBrown, 4.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.text);
