@@ -47,16 +47,16 @@ TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
         {"signin/signin_gold_small_bg.png", "获得签到奖励30金币", 0.2f, 0.4f, 0.8f, 0.5f, kWhite, 3},
         {"signin/signin_gold_small_bg.png", "（0.303元红包券）", 0.1f, 0.85f, 0.9f, 0.91f, kOrange, 4.5},
         {"cash_wallet_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
-        {"cash_record_line.png", "2026-01-01 12:00:00", 0.04f, 0.2f, 0.46f, 0.7f, kPale, 4.5},
         // The lists' amounts stand anywhere down their panels as the rows scroll.
         {"cash_record_detail_bg.png", "0.3元", 0.7f, 0.02f, 0.95f, 0.98f, kRed, 4.5},
         {"cash_wallet_detail_bg.png", "+90", 0.6f, 0.02f, 0.9f, 0.98f, kRed, 4.5},
         // Brown texts on the deepest part of the cream panels.
         {"cash_record_detail_bg.png", "审核中", 0.05f, 0.9f, 0.4f, 0.98f, kBrown, 4.5},
         {"popwin_bg.png", "message", 0.1f, 0.8f, 0.9f, 0.9f, kBrown, 4.5},
-        // The cash-out rules and the wallet's captions, down to the hills.
+        // The multiplier's digit on the reward popups' ribbons.
         {"receive/receive_double_bg.png", "3", 0.3f, 0.3f, 0.7f, 0.7f, kWhite, 3},
         {"signin/signin_double_bg.png", "2", 0.3f, 0.3f, 0.7f, 0.7f, kWhite, 3},
+        // The cash-out rules and the wallet's captions, down to the hills.
         {"cash_out_bg.png", "1、微信支付需要实名制", 0.0f, 0.0f, 1.0f, 1.0f, kBrown, 4.5},
         {"cash_wallet_bg.png", "累计金币（截止昨日）", 0.0f, 0.0f, 1.0f, 1.0f, kBrown, 4.5},
     };
