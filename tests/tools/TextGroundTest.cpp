@@ -59,6 +59,10 @@ TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
         // The cash-out rules and the wallet's captions, down to the hills.
         {"cash_out_bg.png", "1、微信支付需要实名制", 0.0f, 0.0f, 1.0f, 1.0f, kBrown, 4.5},
         {"cash_wallet_bg.png", "累计金币（截止昨日）", 0.0f, 0.0f, 1.0f, 1.0f, kBrown, 4.5},
+        // The income screen's tabs swap pictures: each caption, and the friend
+        // count beside the second, stands on either.
+        {"income/income_tab1.png", "好友收益 (0人)", 0.1f, 0.3f, 0.9f, 0.75f, kBrown, 4.5},
+        {"income/income_tab2.png", "我的好友 (0人)", 0.1f, 0.3f, 0.9f, 0.75f, kBrown, 4.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.text);
@@ -78,6 +82,31 @@ TEST(TextGroundTest, FixedTextColoursReadOnTheirPictures) {
         }
         EXPECT_GE(worst, c.needed);
     }
+}
+
+// The picture and quiz pass-reward popup lays its coin picture on the card,
+// centre on centre, and writes the red 96-point amount at -0.2 of the coin
+// picture's height: the coins must leave that place to the card's pale middle.
+TEST(TextGroundTest, PassRewardAmountReadsOnTheCoinsOverTheCard) {
+    const auto card = testsupport::PixelImage::load(std::string(ZQFZ_RES_DIR) + "/jlcoin_lucky_bg.png");
+    const auto coins = testsupport::PixelImage::load(std::string(ZQFZ_RES_DIR) + "/caisuccess_coin_bg.png");
+    ASSERT_FALSE(card.empty());
+    ASSERT_FALSE(coins.empty());
+    const int dx = (card.width() - coins.width()) / 2, dy = (card.height() - coins.height()) / 2;
+    const double t = luminance(kRed.r, kRed.g, kRed.b);
+    double worst = 1e9;
+    // "+120金币" at 96 points is about a fifth of the coin picture high and most of it wide.
+    for (int y = int(0.6f * coins.height()); y < int(0.8f * coins.height()); ++y) {
+        for (int x = int(0.1f * coins.width()); x < int(0.9f * coins.width()); ++x) {
+            const engine::Color4B top = coins.at(x, y), under = card.at(x + dx, y + dy);
+            ASSERT_EQ(under.a, 255) << "the card is opaque under the amount, at " << x << "," << y;
+            const double a = top.a / 255.0;
+            const double l = luminance(a * top.r + (1 - a) * under.r, a * top.g + (1 - a) * under.g,
+                                       a * top.b + (1 - a) * under.b);
+            worst = std::min(worst, (std::max(l, t) + 0.05) / (std::min(l, t) + 0.05));
+        }
+    }
+    EXPECT_GE(worst, 3.0);
 }
 
 }  // namespace

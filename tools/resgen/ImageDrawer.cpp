@@ -319,7 +319,7 @@ void drawRaysBands(Ctx& k) {
     Palette::byName("ruby", &ruby);
     rays(k, k.cx, k.cy, 0.55f * std::hypot(k.W, k.H), 18, gold.light.withAlpha(0.55f));
     const PanelBody b = bodyOf(k);
-    body(k, b.x0, b.y0, b.x1, b.y1, b.radius, Rgba{255, 238, 156, 1}, Rgba{255, 222, 116, 1}, k.pal.border,
+    body(k, b.x0, b.y0, b.x1, b.y1, b.radius, Rgba{255, 250, 220, 1}, Rgba{255, 238, 172, 1}, k.pal.border,
          b.border, true);
     const float in = b.border * 1.6f, hh = (b.y1 - b.y0) / 2 - in;
     // The bands' edges as on a card with even insets; the longer foot only adds red below.
@@ -554,11 +554,14 @@ void drawCoinFrame(Ctx& k) {
 void drawCoins(Ctx& k) {
     Palette gold;
     Palette::byName("gold", &gold);
-    if (k.W > 400) rays(k, k.cx, k.cy, 0.5f * k.S, 16, gold.light.withAlpha(0.6f));
-    float r = 0.2f * k.S;
+    const bool large = k.W > 400;
+    if (large) rays(k, k.cx, k.cy, 0.5f * k.S, 16, gold.light.withAlpha(0.6f));
+    // The pass-reward popup writes its red amount across the lower part of the
+    // large picture: there the pile stays off and the card's pale middle shows.
+    const float r = (large ? 0.15f : 0.2f) * k.S, lift = large ? 1.33f : 0.f;
     const float spots[][2] = {{-1.05f, 0.75f}, {0.f, 0.8f},    {1.05f, 0.75f},
                               {-0.55f, 0.05f}, {0.55f, 0.05f}, {0.f, -0.7f}};
-    for (const auto& p : spots) coinAt(k, k.cx + p[0] * r, k.cy + p[1] * r, r, 1.f, false, "");
+    for (const auto& p : spots) coinAt(k, k.cx + p[0] * r, k.cy + (p[1] - lift) * r, r, 1.f, false, "");
 }
 
 void drawStar(Ctx& k) {

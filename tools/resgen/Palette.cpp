@@ -37,6 +37,10 @@ const std::map<std::string, Palette>& palettes() {
         // The wallet screens' pale ground: brown ink reads at 4.5:1 even where the hills overlap.
         {"mint", {rgb(244, 250, 242), rgb(234, 245, 232), rgb(226, 240, 226), rgb(130, 172, 140), brownInk}},
         {"sky", {rgb(228, 242, 222), rgb(192, 222, 198), rgb(150, 192, 160), rgb(130, 172, 140), brownInk}},
+        // The income screen's tabs carry brown captions at 4.5:1: the current
+        // one a pale butter face with an orange rim, the other a plain linen.
+        {"butter", {rgb(255, 250, 228), rgb(255, 240, 184), rgb(236, 170, 60), rgb(232, 140, 30), brownInk}},
+        {"linen", {rgb(250, 248, 244), rgb(246, 244, 238), rgb(236, 232, 222), rgb(206, 192, 168), brownInk}},
         {"wechat", {rgb(96, 222, 96), rgb(18, 176, 26), rgb(10, 124, 18), rgb(8, 110, 16), white}},
     };
     return all;
