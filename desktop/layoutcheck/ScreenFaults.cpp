@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include <SDL.h>
@@ -66,16 +67,16 @@ std::vector<std::string> setupFaults;
 const std::map<std::string, PanelPicture>& panelsByName() {
     static const std::map<std::string, PanelPicture> panels = [] {
         std::map<std::string, PanelPicture> out;
-        std::vector<ImageSpec> specs;
+        std::vector<ImageSpec> rows;
         std::string error;
-        if (!Manifest::load(manifestPath, &specs, &error)) {
+        if (!Manifest::load(manifestPath, &rows, &error)) {
             setupFaults.push_back(manifestPath + ": " + error);
             return out;
         }
-        for (const ImageSpec& spec : specs) {
+        for (const ImageSpec& row : rows) {
             PanelBody body;
-            if (panelBody(spec, &body))
-                out[spec.name] = PanelPicture{panelInner(body), float(spec.width), float(spec.height)};
+            if (panelBody(row, &body))
+                out[row.name] = PanelPicture{panelInner(body), float(row.width), float(row.height)};
         }
         return out;
     }();
@@ -360,55 +361,59 @@ void checkContrast(const std::vector<Item>& items, SDL_Surface* plain, const eng
     }
 }
 
-}  // namespace
+// The running screen drawn offscreen at this width (so each label's picture
+// is made at its density) and walked; null when there is nothing to check
+// (no scene) or nothing to draw with (said in faults).
+struct DrawnScreen {
+    std::unique_ptr<engine::Renderer> renderer;
+    engine::Scene* scene;
+    Walker walker;
+};
 
-std::vector<std::string> layoutFaults(int widthPixels) {
-    std::vector<std::string> faults;
+std::unique_ptr<DrawnScreen> drawAndWalk(int widthPixels, std::vector<std::string>& faults) {
     auto* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
-    if (!scene) return faults;
+    if (!scene) return nullptr;
     const engine::Size design = director->getVisibleSize();
     const int heightPixels = static_cast<int>(std::lround(widthPixels * design.height / design.width));
     auto renderer = engine::Renderer::createOffscreen(widthPixels, heightPixels);
     if (!renderer) {
         faults.push_back("no offscreen renderer");
-        return faults;
+        return nullptr;
     }
-    // Drawing makes each label's picture at this density.
     renderer->render(scene);
     slackPoints = 1.5f / renderer->getTextScale();
     const Vec2 origin = director->getVisibleOrigin();
-    Walker walker(Rect(origin.x, origin.y, design.width, design.height));
-    walker.walk(scene, 255, false);
-    faults = walker.faults;
+    auto drawn = std::make_unique<DrawnScreen>(
+        DrawnScreen{std::move(renderer), scene, Walker(Rect(origin.x, origin.y, design.width, design.height))});
+    drawn->walker.walk(scene, 255, false);
+    return drawn;
+}
+
+}  // namespace
+
+std::vector<std::string> layoutFaults(int widthPixels) {
+    std::vector<std::string> faults;
+    auto drawn = drawAndWalk(widthPixels, faults);
+    if (!drawn) return faults;
+    faults = drawn->walker.faults;
     faults.insert(faults.end(), setupFaults.begin(), setupFaults.end());
-    checkPairs(walker.items, faults);
-    checkPanels(walker.items, faults);
+    checkPairs(drawn->walker.items, faults);
+    checkPanels(drawn->walker.items, faults);
     return faults;
 }
 
 std::vector<std::string> contrastFaults(int widthPixels) {
     std::vector<std::string> faults;
-    auto* director = engine::Director::getInstance();
-    engine::Scene* scene = director->getRunningScene();
-    if (!scene) return faults;
-    const engine::Size design = director->getVisibleSize();
-    const int heightPixels = static_cast<int>(std::lround(widthPixels * design.height / design.width));
-    auto renderer = engine::Renderer::createOffscreen(widthPixels, heightPixels);
-    if (!renderer) {
-        faults.push_back("no offscreen renderer");
-        return faults;
-    }
-    renderer->render(scene);
-    const Vec2 origin = director->getVisibleOrigin();
-    Walker walker(Rect(origin.x, origin.y, design.width, design.height));
-    walker.walk(scene, 255, false);
+    auto drawn = drawAndWalk(widthPixels, faults);
+    if (!drawn) return faults;
+    const Walker& walker = drawn->walker;
     // The screen without its texts, for what each text stands on.
     for (engine::Label* label : walker.labels) label->setVisible(false);
-    renderer->render(scene);
-    SDL_Surface* plain = renderer->readPixels();
+    drawn->renderer->render(drawn->scene);
+    SDL_Surface* plain = drawn->renderer->readPixels();
     for (engine::Label* label : walker.labels) label->setVisible(true);
-    checkContrast(walker.items, plain, *renderer, faults);
+    checkContrast(walker.items, plain, *drawn->renderer, faults);
     if (plain) SDL_FreeSurface(plain);
     return faults;
 }
